@@ -14,7 +14,9 @@ void handleSystem(Channel& channel, const nlohmann::json& value, std::size_t lin
     channel.error("\"system\" takes an object with one of \"openURL\" or \"continueUserActivity\"", line);
     return;
   }
-  const auto& [kind, argument] = *value.items().begin();
+  const auto entry = value.begin();
+  const std::string& kind = entry.key();
+  const auto& argument = entry.value();
   if (!argument.is_string()) {
     channel.error("\"system\": \"" + kind + "\" takes a string", line);
     return;

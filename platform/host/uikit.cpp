@@ -1,6 +1,7 @@
 #include "platform/uikit.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/dispatch.h"
 
@@ -58,6 +59,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
 }
 
 void UIWindow::makeKeyAndVisible() {
+  assert(dispatch::isMainThread());
   ++messages_;
   if (auto scene = windowScene_.lock()) {
     for (const auto& other : scene->windows()) {
@@ -84,6 +86,7 @@ void UIViewController::loadViewIfNeeded() {
 
 void UIViewController::presentViewControllerAnimatedCompletion(const std::shared_ptr<UIViewController>& controller,
                                                                bool animated, std::function<void()> completion) {
+  assert(dispatch::isMainThread());
   // UIKit refuses a second presentation from a controller that already presents one, and a
   // controller that is already presented elsewhere.
   if (!controller || presented_ || controller->presenting_.lock()) {
@@ -99,6 +102,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(const std::shared
 }
 
 void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, std::function<void()> completion) {
+  assert(dispatch::isMainThread());
   std::shared_ptr<UIViewController> presenter;
   std::shared_ptr<UIViewController> leaving;
   if (presented_) {

@@ -12,17 +12,18 @@ namespace {
 class RecordingSceneDelegate : public UISceneDelegate {
  public:
   void sceneOpenURLContexts(const std::shared_ptr<UIScene>& scene, const UIOpenURLContextSet& contexts) override {
-    scenes.push_back(scene);
+    scenes.push_back(scene.get());
     for (const auto& context : contexts) {
       urls.push_back(context->URL()->absoluteString());
     }
   }
   void sceneContinueUserActivity(const std::shared_ptr<UIScene>& scene,
                                  const std::shared_ptr<NSUserActivity>& activity) override {
-    scenes.push_back(scene);
+    scenes.push_back(scene.get());
     activities.push_back(activity->activityType());
   }
-  std::vector<std::shared_ptr<UIScene>> scenes;
+  // Raw pointers: the scene holds this delegate, so holding the scene here would make a cycle.
+  std::vector<const UIScene*> scenes;
   std::vector<std::string> urls;
   std::vector<std::string> activities;
 };
@@ -113,7 +114,8 @@ TEST_F(ChannelTest, SystemLinesReachTheScenesDelegate) {
   EXPECT_EQ(delegate_->urls, (std::vector<std::string>{"myapp://beleg/7"}));
   EXPECT_EQ(delegate_->activities, (std::vector<std::string>{"NSUserActivityTypeBrowsingWeb"}));
   ASSERT_EQ(delegate_->scenes.size(), 2u);
-  EXPECT_EQ(delegate_->scenes[0], scene_);
+  EXPECT_EQ(delegate_->scenes[0], scene_.get());
+  EXPECT_EQ(delegate_->scenes[1], scene_.get());
 }
 
 TEST(ChannelWithoutWebApp, CallsAreRefusedWithTheirId) {
