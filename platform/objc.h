@@ -77,6 +77,13 @@ PublishedMethod publish(void (T::*method)(std::shared_ptr<Arg>)) {
   };
 }
 
+template <class T, class Arg>
+PublishedMethod publish(void (T::*method)(const std::shared_ptr<Arg>&)) {
+  return [method](NSObject& self, const std::shared_ptr<NSObject>& argument) {
+    (dynamic_cast<T&>(self).*method)(std::dynamic_pointer_cast<Arg>(argument));
+  };
+}
+
 template <class T>
 ClassEntry entryFor(std::string name) {
   ClassEntry entry{std::move(name), std::type_index(typeid(T)), std::is_base_of_v<BridgedPlugin, T>, {}, {}, {}};
