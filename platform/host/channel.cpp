@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
 #include "platform/host/output.h"
 
@@ -47,6 +48,7 @@ bool skipped(std::string_view text) {
 
 Channel::Channel(Context context) : context_(std::move(context)) {
   handlers_.emplace("system", handleSystem);
+  handlers_.emplace("user", handleUserLine);
 }
 
 void Channel::run(std::istream& input) {

@@ -6,8 +6,11 @@
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include "platform/host/iso8601.h"
 
 struct NSTimeZone::Zone {
   std::unique_ptr<const icu::TimeZone> icu;
@@ -150,3 +153,28 @@ std::shared_ptr<NSDate> NSCalendar::dateFromComponents(const NSDateComponents& c
   }
   return NSDate::dateWithTimeIntervalSince1970(millis / 1000.0);
 }
+
+namespace host {
+
+std::string iso8601InCurrentTimeZone(const NSDate& date) {
+  const std::shared_ptr<NSTimeZone> zone = NSTimeZone::systemTimeZone();
+  if (zone == nullptr) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat format(icu::UnicodeString(u"uuuu-MM-dd'T'HH:mm:ssxxx"), icu::Locale::getRoot(), status);
+  std::unique_ptr<icu::GregorianCalendar> calendar = makeCalendar(*zone->zone()->icu);
+  if (U_FAILURE(status) || calendar == nullptr) return {};
+  const int64_t year = [&] {
+    UErrorCode ignored = U_ZERO_ERROR;
+    calendar->setTime(date.timeIntervalSince1970() * 1000.0, ignored);
+    return static_cast<int64_t>(calendar->get(UCAL_EXTENDED_YEAR, ignored));
+  }();
+  format.adoptCalendar(calendar.release());
+  icu::UnicodeString text;
+  format.format(date.timeIntervalSince1970() * 1000.0, text);
+  std::string utf8;
+  text.toUTF8String(utf8);
+  // ISO 8601 marks an expanded year with its sign either way.
+  return year > 9999 ? "+" + utf8 : utf8;
+}
+
+}  // namespace host

@@ -1,5 +1,6 @@
 #include "platform/unicode.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct ClusterCase {
   const char* what;
   std::string text;
   std::vector<std::string> clusters;
+  friend void PrintTo(const ClusterCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class GraphemeClusters : public testing::TestWithParam<ClusterCase> {};
