@@ -15,7 +15,10 @@ void handleSystem(Channel& channel, const nlohmann::json& value, std::size_t lin
     channel.error("\"system\" takes an object with one of \"openURL\" or \"continueUserActivity\"", line);
     return;
   }
-  const auto& [kind, argument] = *value.items().begin();
+  // The key and value are read off the object's own iterator: an items() proxy would be a
+  // temporary, gone before they are used.
+  const std::string kind = value.begin().key();
+  const nlohmann::json& argument = value.begin().value();
   if (!argument.is_string()) {
     channel.error("\"system\": \"" + kind + "\" takes a string", line);
     return;

@@ -93,6 +93,13 @@ std::shared_ptr<NSTimeZone> NSTimeZone::systemTimeZone() {
   // cached default zone) is what makes a change of TZ visible to the next call.
   static std::mutex detecting;
   std::lock_guard<std::mutex> lock(detecting);
+  // ICU detects its own default zone once, on first need (a date formatter asks for it): do it
+  // here, under the same lock, so that its tzset never runs beside ours.
+  static const bool defaultZoneKnown = [] {
+    std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
+    return defaultZone != nullptr;
+  }();
+  static_cast<void>(defaultZoneKnown);
   return wrap(icu::TimeZone::detectHostTimeZone());
 }
 

@@ -124,9 +124,15 @@ std::vector<std::string_view> graphemeClusters(std::string_view utf8) {
 
 bool canonicallyEquivalent(std::string_view a, std::string_view b) {
   if (a == b) return true;
+  // ICU makes the instance once, behind synchronisation of its own; fetching it under a static
+  // guard of ours lets ThreadSanitizer see that every later caller is ordered after that.
+  static const icu::Normalizer2* const nfd = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(status);
+    return U_SUCCESS(status) ? instance : nullptr;
+  }();
+  if (nfd == nullptr || a.size() > kLargestWindow || b.size() > kLargestWindow) return false;
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  if (U_FAILURE(status) || a.size() > kLargestWindow || b.size() > kLargestWindow) return false;
   const icu::UnicodeString left = nfd->normalize(
       icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size()))), status);
   const icu::UnicodeString right = nfd->normalize(

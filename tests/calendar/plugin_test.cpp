@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "platform/host/call_sink.h"
 #include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
 #include "platform/host/output.h"
+#include "platform/host/runtime.h"
 #include "scoped_time_zone.h"
 
 namespace {
@@ -386,6 +388,52 @@ TEST_F(KalenderTerminTest, EveryCallIsAnsweredAtMostOnce) {
   }
   EXPECT_EQ(calls[1]->onlyStatus(), "gespeichert");
   EXPECT_EQ(calls[4]->onlyStatus(), "abgebrochen");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- through the host's runtime, as the web app reaches it
+
+class KalenderTerminRuntimeTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    controller_->dismissViewControllerAnimatedCompletion(false, nullptr);
+    host::drainMainQueue();
+  }
+  std::vector<host::RecordingSink::Answer> callAndSettle(const std::shared_ptr<host::Runtime>& runtime, int id) {
+    runtime->call(id, "KalenderTermin", "terminAnlegen", {{"titel", "A"}, {"isoTag", "2025-03-07"}});
+    runtime->waitIdle();
+    host::drainMainQueue();
+    return sink_->answersFor(id);
+  }
+
+  host::OutputCapture output_;
+  std::shared_ptr<UIViewController> controller_ = std::make_shared<UIViewController>();
+  std::shared_ptr<host::RecordingSink> sink_ = std::make_shared<host::RecordingSink>();
+};
+
+TEST_F(KalenderTerminRuntimeTest, TheRuntimeFindsThePluginAndItsEditorAnswersTheCall) {
+  auto runtime = host::Runtime::make(controller_, sink_);
+  runtime->loadPlugins();
+  auto plugin = std::dynamic_pointer_cast<KalenderTerminPlugin>(runtime->plugin("KalenderTermin"));
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(plugin->bridge(), runtime);
+  EXPECT_TRUE(callAndSettle(runtime, 1).empty());
+  ASSERT_TRUE(host::endTopEventEditor(EKEventEditViewActionSaved));
+  const auto answers = sink_->answersFor(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].resolved, (PluginResult{{"status", "gespeichert"}}));
+}
+
+TEST_F(KalenderTerminRuntimeTest, ABridgeWithoutAViewControllerRejects) {
+  auto runtime = host::Runtime::make(std::weak_ptr<UIViewController>(), sink_);
+  runtime->loadPlugins();
+  const auto answers = callAndSettle(runtime, 2);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].rejected, kKeinFenster);
+  EXPECT_TRUE(host::openEventEditors().empty());
 }
 
 }  // namespace
