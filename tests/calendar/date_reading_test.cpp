@@ -45,6 +45,7 @@ const std::vector<ReadingCase>& readingCases() {
       {"2025-+-03-07", k20250307},                          // a sign alone
       {"2025-++03-03-07", k20250307},                       // two signs
       {"2025-03-07-9223372036854775808", k20250307},        // one beyond the 64-bit range
+      {"2025-03-07-18446744073709551623", k20250307},       // 2^64 + 7: must not wrap to 7
       {"2025-03-07-\xff", k20250307},                       // ill-formed UTF-8
       // not exactly three numbers
       {"2025-03", std::nullopt},
@@ -60,6 +61,7 @@ const std::vector<ReadingCase>& readingCases() {
       {"-", std::nullopt},
       {"---", std::nullopt},
       {nines(20) + "-03-07", std::nullopt},
+      {"2025-03-18446744073709551623", std::nullopt},       // 2^64 + 7 is no day 7
       // other dashes are no separators
       {"2025\u201303\u201307", std::nullopt},  // en dash
       {"2025\u201003\u201007", std::nullopt},  // hyphen
