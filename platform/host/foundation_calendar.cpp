@@ -148,13 +148,12 @@ std::shared_ptr<NSDate> NSCalendar::dateFromComponents(const NSDateComponents& c
   if (U_FAILURE(status)) return nullptr;
 
   // ICU's lenient arithmetic can overflow without a word; only a date that reads back as the
-  // expected day is trusted.
-  std::unique_ptr<icu::GregorianCalendar> check = makeCalendar(zone);
-  if (check == nullptr) return nullptr;
-  check->setTime(millis, status);
-  const int64_t year = check->get(UCAL_EXTENDED_YEAR, status);
-  const int64_t month = check->get(UCAL_MONTH, status) + 1;
-  const int64_t day = check->get(UCAL_DATE, status);
+  // expected day is trusted. Setting the time anew makes ICU work the fields out from it alone.
+  calendar->clear();
+  calendar->setTime(millis, status);
+  const int64_t year = calendar->get(UCAL_EXTENDED_YEAR, status);
+  const int64_t month = calendar->get(UCAL_MONTH, status) + 1;
+  const int64_t day = calendar->get(UCAL_DATE, status);
   if (U_FAILURE(status) || year != expected->year || month != expected->month || day != expected->day) {
     return nullptr;
   }

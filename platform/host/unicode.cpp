@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -21,9 +22,12 @@ constexpr std::size_t kSeamMargin = 16;
 constexpr std::size_t kLargestWindow = std::numeric_limits<int32_t>::max() - 1;
 
 // Making a character break iterator loads rule data; one per thread keeps that off each call
-// while never sharing an iterator between threads.
+// while never sharing an iterator between threads. They are made one at a time: ICU loads and
+// caches shared data on the way, behind synchronisation that ThreadSanitizer cannot see.
 icu::BreakIterator* threadIterator() {
   thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> made(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
