@@ -18,7 +18,8 @@ namespace unicode {
 std::vector<std::string_view> graphemeClusters(std::string_view utf8);
 
 // Whether the two texts are canonically equivalent (same NFD); ill-formed UTF-8 counts as
-// U+FFFD, so it is never equivalent to a well-formed text that contains no U+FFFD.
+// U+FFFD, so it is never equivalent to a well-formed text that contains no U+FFFD. Texts of
+// 2 GiB or more are beyond ICU's strings and compare equal only byte for byte.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
 namespace detail {
