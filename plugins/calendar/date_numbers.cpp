@@ -8,17 +8,17 @@
 namespace kalender {
 namespace {
 
-std::optional<int64_t> readNumber(std::string_view piece) {
+std::optional<int64_t> readNumber(std::string_view field) {
   bool negative = false;
-  if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
-    negative = piece.front() == '-';
-    piece.remove_prefix(1);
+  if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+    negative = field.front() == '-';
+    field.remove_prefix(1);
   }
-  if (piece.empty()) return std::nullopt;
+  if (field.empty()) return std::nullopt;
   // Accumulated on the negative side, which holds one value more than the positive one.
   int64_t value = 0;
   constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-  for (const char c : piece) {
+  for (const char c : field) {
     if (c < '0' || c > '9') return std::nullopt;
     const int digit = c - '0';
     if (value < (lowest + digit) / 10) return std::nullopt;
@@ -33,23 +33,23 @@ std::optional<int64_t> readNumber(std::string_view piece) {
 
 std::vector<int64_t> readDateNumbers(std::string_view text) {
   std::vector<int64_t> numbers;
-  std::size_t pieceStart = 0;
+  std::size_t fieldStart = 0;
   std::size_t position = 0;
-  const auto endPiece = [&](std::size_t end) {
-    if (end > pieceStart) {
-      if (const std::optional<int64_t> number = readNumber(text.substr(pieceStart, end - pieceStart))) {
+  const auto endField = [&](std::size_t end) {
+    if (end > fieldStart) {
+      if (const std::optional<int64_t> number = readNumber(text.substr(fieldStart, end - fieldStart))) {
         numbers.push_back(*number);
       }
     }
   };
   for (const std::string_view cluster : unicode::graphemeClusters(text)) {
     if (unicode::canonicallyEquivalent(cluster, "-")) {
-      endPiece(position);
-      pieceStart = position + cluster.size();
+      endField(position);
+      fieldStart = position + cluster.size();
     }
     position += cluster.size();
   }
-  endPiece(text.size());
+  endField(text.size());
   return numbers;
 }
 

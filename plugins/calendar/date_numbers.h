@@ -1,8 +1,8 @@
-// The whole numbers of a "year-month-day" text, read leniently. Pieces run between lone "-"
-// characters; a piece that is no plain number is skipped, wherever it stands:
+// The whole numbers of a "year-month-day" text, read leniently. Fields run between lone "-"
+// characters; a field that is no plain number is skipped, wherever it stands:
 //
 //   "2025-03-07", "2025-3-7", "02025-003-007", "+2025-+03-+07"   -> 2025, 3, 7
-//   "-2025-03-07", "2025--03-07", "2025-03-07-"                  -> 2025, 3, 7 (no empty pieces)
+//   "-2025-03-07", "2025--03-07", "2025-03-07-"                  -> 2025, 3, 7 (no empty fields)
 //   "x-2025-03-07", "2025-x-03-07"                               -> 2025, 3, 7
 //   "2025-03-07T10:00", "2025-03-07 " (blank after)              -> 2025, 3
 //   " 2025-03-07" (blank before), twenty nines for the year       -> 3, 7

@@ -33,12 +33,12 @@ const std::vector<ReadingCase>& readingCases() {
       {"2025-3-7", k20250307},
       {"02025-003-007", k20250307},
       {"+2025-+03-+07", k20250307},
-      // empty pieces are dropped: a leading "-" makes no negative year
+      // empty fields are dropped: a leading "-" makes no negative year
       {"-2025-03-07", k20250307},
       {"2025--03-07", k20250307},
       {"2025-03-07-", k20250307},
       {"---2025---03---07---", k20250307},
-      // pieces that do not read are skipped wherever they stand
+      // fields that do not read are skipped wherever they stand
       {"x-2025-03-07", k20250307},
       {"2025-x-03-07", k20250307},
       {"2025-03-07-x", k20250307},
