@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
 #include "platform/host/output.h"
 
@@ -14,9 +15,10 @@ void handleSystem(Channel& channel, const nlohmann::json& value, std::size_t lin
     channel.error("\"system\" takes an object with one of \"openURL\" or \"continueUserActivity\"", line);
     return;
   }
-  const auto entry = value.begin();
-  const std::string& kind = entry.key();
-  const auto& argument = entry.value();
+  // The key and value are read off the object's own iterator: an items() proxy would be a
+  // temporary, gone before they are used.
+  const std::string kind = value.begin().key();
+  const nlohmann::json& argument = value.begin().value();
   if (!argument.is_string()) {
     channel.error("\"system\": \"" + kind + "\" takes a string", line);
     return;
@@ -49,6 +51,7 @@ bool skipped(std::string_view text) {
 
 Channel::Channel(Context context) : context_(std::move(context)) {
   handlers_.emplace("system", handleSystem);
+  handlers_.emplace("user", handleUserLine);
 }
 
 void Channel::run(std::istream& input) {
