@@ -1,0 +1,22 @@
+#pragma once
+
+// Base64 text of a byte buffer: RFC 4648's standard alphabet, padded with "="
+// to whole groups of four, no line breaks.
+//
+// - base64EncodedLength(n) is exactly the number of characters encodeBase64
+//   writes for n bytes, or absent when that number does not fit in a size_t.
+// - encodeBase64 writes into memory the caller provides and reads nothing of
+//   it first, so a fresh, uninitialised allocation is the right target.
+
+#include <cstddef>
+#include <optional>
+
+namespace host {
+
+std::optional<std::size_t> base64EncodedLength(std::size_t byteCount) noexcept;
+
+// `out` must have room for base64EncodedLength(byteCount) characters; no
+// terminating NUL is written.
+void encodeBase64(const std::byte* in, std::size_t byteCount, char* out) noexcept;
+
+}  // namespace host
