@@ -1,0 +1,111 @@
+#include "platform/host/output.h"
+
+#include <atomic>
+#include <iostream>
+
+namespace host {
+namespace {
+
+std::atomic<Output*>& current() {
+  static Output standardOutput(std::cout);
+  static std::atomic<Output*> active{&standardOutput};
+  return active;
+}
+
+bool plainAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Output& output() { return *current().load(); }
+
+void writeJsonString(std::ostream& stream, std::string_view text) {
+  if (plainAscii(text)) {
+    stream.put('"');
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.put('"');
+    return;
+  }
+  // Text that needs escaping, or that may not be valid UTF-8, is short in practice; the library
+  // escapes it and replaces what is not UTF-8.
+  stream << Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void writeJson(std::ostream& stream, const Json& value) {
+  if (value.is_object()) {
+    stream.put('{');
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) {
+        stream << ", ";
+      }
+      first = false;
+      writeJsonString(stream, key);
+      stream << ": ";
+      writeJson(stream, member);
+    }
+    stream.put('}');
+  } else if (value.is_array()) {
+    stream.put('[');
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) {
+        stream << ", ";
+      }
+      first = false;
+      writeJson(stream, element);
+    }
+    stream.put(']');
+  } else if (value.is_string()) {
+    writeJsonString(stream, value.get_ref<const std::string&>());
+  } else {
+    stream << value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+void Output::line(const Json& object) {
+  std::lock_guard lock(mutex_);
+  writeJson(stream_, object);
+  stream_.put('\n');
+  stream_.flush();
+}
+
+void Output::resolved(const Json& id, const std::map<std::string, std::string>& result) {
+  std::lock_guard lock(mutex_);
+  stream_ << "{\"id\": ";
+  writeJson(stream_, id);
+  stream_ << ", \"resolved\": {";
+  bool first = true;
+  for (const auto& [key, value] : result) {
+    if (!first) {
+      stream_ << ", ";
+    }
+    first = false;
+    writeJsonString(stream_, key);
+    stream_ << ": ";
+    writeJsonString(stream_, value);
+  }
+  stream_ << "}}\n";
+  stream_.flush();
+}
+
+OutputCapture::OutputCapture() : output_(buffer_), previous_(current().exchange(&output_)) {}
+
+OutputCapture::~OutputCapture() { current().store(previous_); }
+
+std::vector<Json> OutputCapture::lines() const {
+  std::vector<Json> parsed;
+  std::istringstream in(buffer_.str());
+  for (std::string line; std::getline(in, line);) {
+    parsed.push_back(Json::parse(line));
+  }
+  return parsed;
+}
+
+}  // namespace host
