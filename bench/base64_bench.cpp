@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include "base64.h"
+#include "platform/host/base64.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <openssl/evp.h>
 
-#include "base64.h"
+#include "platform/host/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // EVP_EncodeBlock takes an int length.

@@ -1,4 +1,4 @@
-#include "base64.h"
+#include "platform/host/base64.h"
 
 #include <array>
 #include <bit>
@@ -47,7 +47,44 @@ inline void encodeSix(std::uint64_t v, char* out) noexcept {
   std::memcpy(out, &word, sizeof word);
 }
 
+constexpr std::array<signed char, 256> makeDecodeTable() {
+  std::array<signed char, 256> table{};
+  for (auto& entry : table) entry = -1;
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  return table;
+}
+
+constexpr auto kDecode = makeDecodeTable();
+
 }  // namespace
+
+std::optional<ByteBuffer> decodeBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  auto out = ByteBuffer::allocate(text.size() / 4 * 3 - padding);
+  if (!out) return std::nullopt;
+  std::byte* to = out->bytes.get();
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const std::size_t digits = last ? 4 - padding : 4;
+    unsigned group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      unsigned value = 0;
+      if (k < digits) {
+        const int decoded = kDecode[static_cast<unsigned char>(text[i + k])];
+        if (decoded < 0) return std::nullopt;
+        value = static_cast<unsigned>(decoded);
+      }
+      group = (group << 6) | value;
+    }
+    // Canonical text leaves the bits under the padding zero.
+    if ((digits == 3 && (group & 0xff) != 0) || (digits == 2 && (group & 0xffff) != 0)) return std::nullopt;
+    const std::size_t bytes = digits - 1;
+    for (std::size_t k = 0; k < bytes; ++k) *to++ = static_cast<std::byte>(group >> (16 - 8 * k));
+  }
+  return out;
+}
 
 std::optional<std::size_t> base64EncodedLength(std::size_t byteCount) noexcept {
   const std::size_t groups = byteCount / 3 + (byteCount % 3 != 0 ? 1 : 0);

@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "platform/host/memory_budget.h"
 
 #include <atomic>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "base64.h"
+#include "platform/host/base64.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "url_parts.h"
+#include "platform/host/url_parts.h"
 
 #include <memory>
 
@@ -48,6 +48,25 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   parts.path = std::move(*path);
   parts.host = part(handle.get(), CURLUPART_HOST, 0).value_or(std::string());
   return parts;
+}
+
+std::optional<std::string> resolveUrlReference(std::string_view reference, const std::string& directory) {
+  if (parseUrl(reference)) return std::string(reference);
+  const std::string text(reference);
+  if (text.empty() || text.find('\0') != std::string::npos || directory.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+  if (!handle) return std::nullopt;
+  const std::string base = directory.empty() || directory.back() != '/' ? directory + "/" : directory;
+  if (curl_url_set(handle.get(), CURLUPART_SCHEME, "file", 0) != CURLUE_OK ||
+      curl_url_set(handle.get(), CURLUPART_PATH, base.c_str(), CURLU_URLENCODE) != CURLUE_OK ||
+      curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto resolved = part(handle.get(), CURLUPART_URL, 0);
+  if (!resolved || !parseUrl(*resolved)) return std::nullopt;
+  return resolved;
 }
 
 std::string lastPathComponent(std::string_view path) {

@@ -23,6 +23,10 @@ struct UrlParts {
 
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// An absolute URL as it stands, or a relative reference ("beleg.pdf", "../x/Scan.PDF") resolved
+// against the file URL of `directory`; absent when neither works.
+std::optional<std::string> resolveUrlReference(std::string_view reference, const std::string& directory);
+
 std::string lastPathComponent(std::string_view path);
 std::string pathExtension(std::string_view path);
 

@@ -1,4 +1,4 @@
-#include "url_reading.h"
+#include "platform/host/url_reading.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "memory_budget.h"
-#include "url_parts.h"
+#include "platform/host/memory_budget.h"
+#include "platform/host/url_parts.h"
 
 namespace host {
 namespace {

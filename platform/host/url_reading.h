@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_buffer.h"
+#include "platform/host/byte_buffer.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "url_parts.h"
+#include "platform/host/url_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "url_reading.h"
+#include "platform/host/url_reading.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "memory_budget.h"
+#include "platform/host/memory_budget.h"
 #include "support/loopback_http_server.h"
 
 namespace {

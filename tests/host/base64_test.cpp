@@ -1,4 +1,4 @@
-#include "base64.h"
+#include "platform/host/base64.h"
 
 #include <cstdint>
 #include <limits>
