@@ -6,6 +6,7 @@
 
 #include "platform/foundation.h"
 #include "platform/host/base64.h"
+#include "platform/host/byte_buffer.h"
 #include "platform/host/memory_budget.h"
 
 std::optional<std::string> NSData::base64EncodedStringWithOptions(NSDataBase64EncodingOptions /*options*/) const {
@@ -16,6 +17,7 @@ std::optional<std::string> NSData::base64EncodedStringWithOptions(NSDataBase64En
   try {
     std::string text;
     text.resize_and_overwrite(textLength, [this](char* out, std::size_t capacity) {
+      host::adviseHugePages(out, capacity);
       host::encodeBase64(bytes_.get(), length_, out);
       return capacity;
     });

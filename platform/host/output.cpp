@@ -1,6 +1,8 @@
 #include "platform/host/output.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 
 namespace host {
@@ -12,8 +14,34 @@ std::atomic<Output*>& current() {
   return active;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any byte of the word is zero; exact for the word as a whole.
+constexpr std::uint64_t anyZeroByte(std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// Whether any of the eight bytes needs escaping, or may not be plain ASCII: below 0x20, 0x7f and
+// above, '"' or '\\'.
+constexpr bool wordNeedsCare(std::uint64_t word) {
+  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighBits;
+  const std::uint64_t highBit = word & kHighBits;
+  return (below20 | highBit | anyZeroByte(word ^ (kOnes * 0x7f)) | anyZeroByte(word ^ (kOnes * '"')) |
+          anyZeroByte(word ^ (kOnes * '\\'))) != 0;
+}
+
+// A base64 text of hundreds of megabytes passes through here, so the check goes a word at a time.
 bool plainAscii(std::string_view text) {
-  for (unsigned char c : text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (wordNeedsCare(word)) {
+      return false;
+    }
+  }
+  for (; left > 0; ++p, --left) {
+    const auto c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
       return false;
     }

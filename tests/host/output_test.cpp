@@ -24,6 +24,25 @@ TEST(Output, ResolvedLineEscapesWhatJsonNeedsAndKeepsUtf8) {
   EXPECT_EQ(host::Json::parse(stream.str())["resolved"]["text"], "Grüße");
 }
 
+// Long strings are checked a word at a time; a character that needs care must be caught in any
+// position of a word and in the tail after the last whole word.
+TEST(Output, ACharacterThatNeedsEscapingIsCaughtAtEveryPosition) {
+  const std::string specials[] = {std::string(1, '\0'), "\x1f", "\"", "\\", "\n", "\xc3\xa4"};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text(21, 'A');
+      text.replace(at, 1, special);
+      std::ostringstream stream;
+      host::writeJsonString(stream, text);
+      SCOPED_TRACE(stream.str());
+      EXPECT_EQ(host::Json::parse(stream.str()), text);
+    }
+  }
+  std::ostringstream plain;
+  host::writeJsonString(plain, "Zm9vYmFy+/== ~!");
+  EXPECT_EQ(plain.str(), "\"Zm9vYmFy+/== ~!\"");
+}
+
 TEST(Output, InvalidUtf8IsReplacedNotThrown) {
   std::ostringstream stream;
   host::Output out(stream);
