@@ -15,7 +15,10 @@ void handleSystem(Channel& channel, const nlohmann::json& value, std::size_t lin
     channel.error("\"system\" takes an object with one of \"openURL\" or \"continueUserActivity\"", line);
     return;
   }
-  const auto& [kind, argument] = *value.items().begin();
+  // Through the object's own iterator: a binding to *items().begin() would outlive the proxy.
+  const auto member = value.begin();
+  const std::string& kind = member.key();
+  const auto& argument = member.value();
   if (!argument.is_string()) {
     channel.error("\"system\": \"" + kind + "\" takes a string", line);
     return;
