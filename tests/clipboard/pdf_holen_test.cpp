@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -291,6 +293,34 @@ TEST_F(PdfHolen, RunsToItsEndOnTheCallingThread) {
   worker.join();
   ASSERT_EQ(call->results.size(), 1u);
   EXPECT_EQ(call->resolvedOn, caller);
+}
+
+// The pasteboard is written on the main thread while calls read it on others; each call still
+// sees one whole set of contents and answers once.
+TEST_F(PdfHolen, ConcurrentCallsWhileThePasteboardChangesEachAnswerOnceWithWholeContents) {
+  const auto url = file("beleg.pdf", kPdf);
+  std::vector<std::shared_ptr<RecordingCall>> calls;
+  for (int i = 0; i < 40; ++i) calls.push_back(std::make_shared<RecordingCall>());
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&, t] {
+      for (std::size_t i = static_cast<std::size_t>(t); i < calls.size(); i += 4) plugin_->pdfHolen(calls[i]);
+    });
+  }
+  for (int i = 0; i < 40; ++i) {
+    if (i % 2 == 0) {
+      pasteboard_->setDataForPasteboardType(dataOf(kOtherPdf), UTType::pdf()->identifier());
+    } else {
+      offerUrls({url});
+    }
+  }
+  for (auto& caller : callers) caller.join();
+  const PluginResult allowed[] = {found(kOtherPdf, "beleg.pdf"), found(kPdf, "beleg.pdf"), PluginResult{}};
+  for (const auto& call : calls) {
+    ASSERT_EQ(call->results.size(), 1u);
+    EXPECT_TRUE(call->rejections.empty());
+    EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), call->results[0]), std::end(allowed));
+  }
 }
 
 TEST_F(PdfHolen, ADocumentTooLargeForMemoryIsAReadThatFailed) {
