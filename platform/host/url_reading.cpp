@@ -1,6 +1,7 @@
 #include "platform/host/url_reading.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,6 +35,7 @@ struct FileCloser {
 // Collects a download in one buffer, sized from Content-Length when the
 // server sends one, grown geometrically when it does not.
 struct Download {
+  CURL* easy = nullptr;
   std::optional<ByteBuffer> buffer;
   std::size_t used = 0;
   bool refused = false;  // too large, or out of memory
@@ -51,6 +53,15 @@ struct Download {
   bool append(const char* data, std::size_t length) {
     if (length > std::numeric_limits<std::size_t>::max() - used) return false;
     const std::size_t needed = used + length;
+    if (!buffer) {
+      curl_off_t announced = -1;
+      if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0 &&
+          static_cast<std::uint64_t>(announced) <= std::numeric_limits<std::size_t>::max() &&
+          static_cast<std::size_t>(announced) >= needed) {
+        // One buffer of the announced size; a server that sends more makes it grow.
+        if (!reserve(static_cast<std::size_t>(announced))) return false;
+      }
+    }
     if (!buffer || buffer->size < needed) {
       std::size_t next = buffer ? buffer->size : std::size_t{64 * 1024};
       while (next < needed) next = next > std::numeric_limits<std::size_t>::max() / 2 ? needed : next * 2;
@@ -80,6 +91,7 @@ UrlReadResult readHttp(const std::string& url) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return failure("libcurl could not be set up");
   Download download;
+  download.easy = easy.get();
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());

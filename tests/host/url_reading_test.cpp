@@ -108,13 +108,17 @@ TEST_F(HttpReading, ReadsTheBodyOfASuccessfulResponse) {
   EXPECT_EQ(text(result), pdf);
 }
 
-TEST_F(HttpReading, ALargeBodyArrivesWhole) {
+// With a length announced the body lands in one buffer of that size; without, the buffer grows.
+TEST_F(HttpReading, ALargeBodyArrivesWholeWithOrWithoutItsLengthAnnounced) {
   std::string body(3 * 1024 * 1024 + 7, '\0');
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 31);
-  server_.route("/gross.pdf", {200, body, {}});
-  const auto result = host::readUrlContents(server_.url("/gross.pdf"));
-  ASSERT_TRUE(result.contents.has_value()) << result.error;
-  EXPECT_EQ(text(result), body);
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "Content-Length" : "until close");
+    server_.route("/gross.pdf", {200, body, {}, announced});
+    const auto result = host::readUrlContents(server_.url("/gross.pdf"));
+    ASSERT_TRUE(result.contents.has_value()) << result.error;
+    EXPECT_EQ(text(result), body);
+  }
 }
 
 TEST_F(HttpReading, AnEmptyBodyIsAnEmptyRead) {
@@ -148,9 +152,12 @@ TEST_F(HttpReading, FailedReads) {
 }
 
 TEST_F(HttpReading, ABodyBeyondTheMemoryBudgetIsAFailedRead) {
-  server_.route("/gross.pdf", {200, std::string(300000, 'x'), {}});
   host::setMemoryBudgetForTesting(100000);
-  EXPECT_FALSE(host::readUrlContents(server_.url("/gross.pdf")).contents.has_value());
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "Content-Length" : "until close");
+    server_.route("/gross.pdf", {200, std::string(300000, 'x'), {}, announced});
+    EXPECT_FALSE(host::readUrlContents(server_.url("/gross.pdf")).contents.has_value());
+  }
 }
 
 }  // namespace

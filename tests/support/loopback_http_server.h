@@ -24,6 +24,8 @@ struct HttpResponse {
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // Without Content-Length the body ends when the connection closes.
+  bool announceLength = true;
 };
 
 class LoopbackHttpServer {
