@@ -35,6 +35,17 @@ void hostBase64(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+void hostBase64WithoutVectors(benchmark::State& state) {
+  const auto bytes = input(static_cast<std::size_t>(state.range(0)));
+  std::vector<char> out(*host::base64EncodedLength(bytes.size()) + 1);
+  for (auto _ : state) {
+    host::encodeBase64WithoutVectors(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size(), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 void opensslEncodeBlock(benchmark::State& state) {
   const auto bytes = input(static_cast<std::size_t>(state.range(0)));
   std::vector<unsigned char> out(*host::base64EncodedLength(bytes.size()) + 1);
@@ -48,6 +59,7 @@ void opensslEncodeBlock(benchmark::State& state) {
 
 // 64 KiB stays in L2; 16 MiB does not.
 BENCHMARK(hostBase64)->Arg(64 << 10)->Arg(16 << 20);
+BENCHMARK(hostBase64WithoutVectors)->Arg(64 << 10)->Arg(16 << 20);
 BENCHMARK(opensslEncodeBlock)->Arg(64 << 10)->Arg(16 << 20);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Differential check of the host's base64 encoder against OpenSSL's.
+// Differential check of the host's base64 encoders, with and without vector instructions,
+// against OpenSSL's.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto ours = std::make_unique<char[]>(length == 0 ? 1 : length);
   host::encodeBase64(reinterpret_cast<const std::byte*>(data), size, ours.get());
 
+  auto scalar = std::make_unique<char[]>(length == 0 ? 1 : length);
+  host::encodeBase64WithoutVectors(reinterpret_cast<const std::byte*>(data), size, scalar.get());
+
   auto theirs = std::make_unique<unsigned char[]>(length + 1);
   const int written = EVP_EncodeBlock(theirs.get(), data, static_cast<int>(size));
   if (written < 0 || static_cast<std::size_t>(written) != length ||
-      std::memcmp(ours.get(), theirs.get(), length) != 0) {
+      std::memcmp(ours.get(), theirs.get(), length) != 0 || std::memcmp(scalar.get(), theirs.get(), length) != 0) {
     std::abort();
   }
   return 0;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -56,6 +60,50 @@ constexpr std::array<signed char, 256> makeDecodeTable() {
 
 constexpr auto kDecode = makeDecodeTable();
 
+#if defined(__x86_64__)
+// Encodes 24 bytes a step, 12 in each 128-bit lane, into 32 characters, after Wojciech Muła's
+// vector base64: shuffle each three bytes into a 32-bit word, move the four 6-bit fields apart
+// with two multiplies, and turn each field into its character with one table lookup. Reads four
+// bytes past each lane's twelve, so it stops 28 bytes before the end; returns the bytes it did.
+__attribute__((target("avx2"))) std::size_t encodeAvx2(const std::byte* in, std::size_t byteCount,
+                                                         char* out) noexcept {
+  const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
+                                          1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  const __m256i shiftTable = _mm256_setr_epi8(
+      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+      '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,  //
+      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+      '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  std::size_t done = 0;
+  while (byteCount - done >= 28) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done + 12));
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), spread);
+    const __m256i upper = _mm256_mulhi_epu16(_mm256_and_si256(bytes, _mm256_set1_epi32(0x0fc0fc00)),
+                                             _mm256_set1_epi32(0x04000040));
+    const __m256i lower = _mm256_mullo_epi16(_mm256_and_si256(bytes, _mm256_set1_epi32(0x003f03f0)),
+                                             _mm256_set1_epi32(0x01000010));
+    const __m256i values = _mm256_or_si256(upper, lower);  // one 6-bit value a byte
+    // 0..25 -> 13, 26..51 -> 0, 52..61 -> 1..10, 62 -> 11, 63 -> 12: the row of the shift table.
+    __m256i row = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+    row = _mm256_or_si256(row, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(26), values),
+                                                _mm256_set1_epi8(13)));
+    const __m256i text = _mm256_add_epi8(_mm256_shuffle_epi8(shiftTable, row), values);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done / 3 * 4), text);
+    done += 24;
+  }
+  return done;
+}
+
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();  // static initialisers may run before libgcc's own
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+constexpr bool kHasAvx2 = false;
+std::size_t encodeAvx2(const std::byte*, std::size_t, char*) noexcept { return 0; }
+#endif
+
 }  // namespace
 
 std::optional<ByteBuffer> decodeBase64(std::string_view text) {
@@ -93,6 +141,14 @@ std::optional<std::size_t> base64EncodedLength(std::size_t byteCount) noexcept {
 }
 
 void encodeBase64(const std::byte* in, std::size_t byteCount, char* out) noexcept {
+  std::size_t done = 0;
+  if (kHasAvx2) {
+    done = encodeAvx2(in, byteCount, out);
+  }
+  encodeBase64WithoutVectors(in + done, byteCount - done, out + done / 3 * 4);
+}
+
+void encodeBase64WithoutVectors(const std::byte* in, std::size_t byteCount, char* out) noexcept {
   std::size_t left = byteCount;
   // Each step loads eight bytes but consumes six, so it needs two to spare.
   while (left >= 26) {

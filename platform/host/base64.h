@@ -24,6 +24,10 @@ std::optional<std::size_t> base64EncodedLength(std::size_t byteCount) noexcept;
 // terminating NUL is written.
 void encodeBase64(const std::byte* in, std::size_t byteCount, char* out) noexcept;
 
+// The same text without the vector instructions that encodeBase64 uses where the processor has
+// them; what encodeBase64 falls back to, kept reachable so both can be checked.
+void encodeBase64WithoutVectors(const std::byte* in, std::size_t byteCount, char* out) noexcept;
+
 // The bytes that `text` encodes; absent for text that is not canonical base64, or whose bytes
 // cannot be allocated.
 std::optional<ByteBuffer> decodeBase64(std::string_view text);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -33,6 +37,20 @@ constexpr bool wordNeedsCare(std::uint64_t word) {
 bool plainAscii(std::string_view text) {
   const char* p = text.data();
   std::size_t left = text.size();
+#if defined(__SSE2__)
+  for (; left >= 32; p += 32, left -= 32) {
+    // A signed byte below 0x20 is a control character or a byte of 0x80 and above.
+    auto care = [](__m128i v) {
+      return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f))),
+                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    };
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(care(first), care(second))) != 0) {
+      return false;
+    }
+  }
+#endif
   for (; left >= 8; p += 8, left -= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);

@@ -53,13 +53,16 @@ TEST(Base64, UsesTheStandardAlphabetForTheLastTwoValues) {
   EXPECT_EQ(encode(std::string("\0\0\0", 3)), "AAAA");
 }
 
-// The encoder takes different roads for long runs, shorter runs and the
-// tail; every length across those boundaries, with every byte value, must
-// agree with the plain reference.
+// The encoders take different roads for vector steps, long runs, shorter runs and the tail;
+// every length across those boundaries, with every byte value, must agree with the plain
+// reference, with and without the vector instructions.
 TEST(Base64, EveryLengthAndByteValueMatchesTheReference) {
   std::string input;
   for (int length = 0; length <= 600; ++length) {
     ASSERT_EQ(encode(input), referenceEncode(input)) << "length " << length;
+    std::string scalar(host::base64EncodedLength(input.size()).value_or(0), '?');
+    host::encodeBase64WithoutVectors(reinterpret_cast<const std::byte*>(input.data()), input.size(), scalar.data());
+    ASSERT_EQ(scalar, referenceEncode(input)) << "length " << length << " without vectors";
     input.push_back(static_cast<char>((length * 167 + 13) & 0xff));
   }
 }

@@ -24,13 +24,13 @@ TEST(Output, ResolvedLineEscapesWhatJsonNeedsAndKeepsUtf8) {
   EXPECT_EQ(host::Json::parse(stream.str())["resolved"]["text"], "Grüße");
 }
 
-// Long strings are checked a word at a time; a character that needs care must be caught in any
-// position of a word and in the tail after the last whole word.
+// Long strings are checked 32 bytes, then 8 bytes at a time; a character that needs care must be
+// caught in any position of either step and in the tail after them (79 = 2 * 32 + 8 + 7).
 TEST(Output, ACharacterThatNeedsEscapingIsCaughtAtEveryPosition) {
   const std::string specials[] = {std::string(1, '\0'), "\x1f", "\"", "\\", "\n", "\xc3\xa4"};
   for (const auto& special : specials) {
-    for (std::size_t at = 0; at < 21; ++at) {
-      std::string text(21, 'A');
+    for (std::size_t at = 0; at < 79; ++at) {
+      std::string text(79, 'A');
       text.replace(at, 1, special);
       std::ostringstream stream;
       host::writeJsonString(stream, text);
