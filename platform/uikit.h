@@ -1,7 +1,8 @@
 // UIKit as the system uses it: the application and its delegate, scenes and their sessions, scene
 // configurations, windows and view controllers with modal presentation, and opened-URL contexts.
 //
-// - Every object here is made with std::make_shared and used on the main thread only.
+// - Every object here is made with std::make_shared and used on the main thread only, except the
+//   pasteboard, which any thread may read and write.
 // - A window made for a window scene belongs to that scene; the scene holds it weakly, as UIKit does.
 // - A view controller presents at most one controller at a time: as in UIKit, asking one that
 //   already presents, or presenting a controller that is already presented, shows nothing.
@@ -220,6 +221,30 @@ class UIApplication : public UIResponder {
  private:
   std::shared_ptr<UIApplicationDelegate> delegate_;
   std::vector<std::shared_ptr<UIScene>> connectedScenes_;
+};
+
+// The system-wide pasteboard. What it holds is replaced whole by each write; reads see one write
+// or the next, never a mixture.
+class UIPasteboard : public NSObject {
+ public:
+  // The same pasteboard for every caller.
+  static std::shared_ptr<UIPasteboard> generalPasteboard();
+
+  // The data of the first item that has that type, or nullptr.
+  virtual std::shared_ptr<NSData> dataForPasteboardType(const std::string& pasteboardType) const = 0;
+  // The URLs of the items that carry one, in the pasteboard's order; absent when there are none.
+  virtual std::optional<std::vector<std::shared_ptr<NSURL>>> URLs() const = 0;
+
+  // Replaces the contents with one item holding that data under that type.
+  virtual void setDataForPasteboardType(std::shared_ptr<NSData> data, const std::string& pasteboardType) = 0;
+  // Replaces the contents with one item per URL.
+  virtual void setURLs(std::vector<std::shared_ptr<NSURL>> urls) = 0;
+  // Replaces the contents with these items, each a map from type to data or a URL; no items empties it.
+  struct Item {
+    std::map<std::string, std::shared_ptr<NSData>> data;
+    std::shared_ptr<NSURL> url;
+  };
+  virtual void setItems(std::vector<Item> items) = 0;
 };
 
 // Makes the application and, from the class named, its delegate; launches, connects the scenes,

@@ -5,6 +5,7 @@
 #include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
 #include "platform/host/output.h"
+#include "platform/host/pasteboard_line.h"
 
 namespace host {
 namespace {
@@ -52,6 +53,7 @@ bool skipped(std::string_view text) {
 Channel::Channel(Context context) : context_(std::move(context)) {
   handlers_.emplace("system", handleSystem);
   handlers_.emplace("user", handleUserLine);
+  handlers_.emplace("pasteboard", handlePasteboardLine);
 }
 
 void Channel::run(std::istream& input) {

@@ -5,6 +5,7 @@
 //       {"system": {"openURL": "<url>"}}                             the system opens a URL
 //       {"system": {"continueUserActivity": "<activity type>"}}      ... or hands on an activity
 //       {"user": {"editor": "save" | "cancel" | "delete" | <code>}}   the user ends the top event editor
+//       {"pasteboard": {...}}                                        the user copies (pasteboard_line.h)
 //       further kinds of line come from the handlers registered below
 // Out:  {"id": 7, "resolved": {...}} | {"id": 7, "rejected": "..."} | {"id": 7, "error": "..."}
 //       {"error": "...", "line": 12} for an input line that is not what the channel allows

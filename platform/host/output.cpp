@@ -1,7 +1,13 @@
 #include "platform/host/output.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 namespace {
@@ -12,8 +18,48 @@ std::atomic<Output*>& current() {
   return active;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any byte of the word is zero; exact for the word as a whole.
+constexpr std::uint64_t anyZeroByte(std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// Whether any of the eight bytes needs escaping, or may not be plain ASCII: below 0x20, 0x7f and
+// above, '"' or '\\'.
+constexpr bool wordNeedsCare(std::uint64_t word) {
+  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighBits;
+  const std::uint64_t highBit = word & kHighBits;
+  return (below20 | highBit | anyZeroByte(word ^ (kOnes * 0x7f)) | anyZeroByte(word ^ (kOnes * '"')) |
+          anyZeroByte(word ^ (kOnes * '\\'))) != 0;
+}
+
+// A base64 text of hundreds of megabytes passes through here, so the check goes a word at a time.
 bool plainAscii(std::string_view text) {
-  for (unsigned char c : text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+#if defined(__SSE2__)
+  for (; left >= 32; p += 32, left -= 32) {
+    // A signed byte below 0x20 is a control character or a byte of 0x80 and above.
+    auto care = [](__m128i v) {
+      return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f))),
+                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    };
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(care(first), care(second))) != 0) {
+      return false;
+    }
+  }
+#endif
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (wordNeedsCare(word)) {
+      return false;
+    }
+  }
+  for (; left > 0; ++p, --left) {
+    const auto c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
       return false;
     }

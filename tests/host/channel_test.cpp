@@ -34,6 +34,8 @@ class ChannelTest : public ::testing::Test {
     scene_->setDelegate(delegate_);
     runtime_->loadPlugins();
   }
+  // The delegate keeps the scenes it saw, and the scene keeps its delegate.
+  ~ChannelTest() override { delegate_->scenes.clear(); }
 
   std::vector<host::Json> run(const std::string& script) {
     host::Channel channel({scene_, runtime_, "/tmp"});

@@ -24,6 +24,25 @@ TEST(Output, ResolvedLineEscapesWhatJsonNeedsAndKeepsUtf8) {
   EXPECT_EQ(host::Json::parse(stream.str())["resolved"]["text"], "Grüße");
 }
 
+// Long strings are checked 32 bytes, then 8 bytes at a time; a character that needs care must be
+// caught in any position of either step and in the tail after them (79 = 2 * 32 + 8 + 7).
+TEST(Output, ACharacterThatNeedsEscapingIsCaughtAtEveryPosition) {
+  const std::string specials[] = {std::string(1, '\0'), "\x1f", "\"", "\\", "\n", "\xc3\xa4"};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at < 79; ++at) {
+      std::string text(79, 'A');
+      text.replace(at, 1, special);
+      std::ostringstream stream;
+      host::writeJsonString(stream, text);
+      SCOPED_TRACE(stream.str());
+      EXPECT_EQ(host::Json::parse(stream.str()), text);
+    }
+  }
+  std::ostringstream plain;
+  host::writeJsonString(plain, "Zm9vYmFy+/== ~!");
+  EXPECT_EQ(plain.str(), "\"Zm9vYmFy+/== ~!\"");
+}
+
 TEST(Output, InvalidUtf8IsReplacedNotThrown) {
   std::ostringstream stream;
   host::Output out(stream);

@@ -110,3 +110,25 @@ TEST(RuntimeOutput, WritesAnswersAsChannelLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sees where the text of a resolved map lives when the answer arrives.
+class AddressSink : public host::CallSink {
+ public:
+  void resolved(const host::CallId&, const PluginResult& result) override { text = result.at("base64").data(); }
+  void rejected(const host::CallId&, const std::string&) override {}
+  void answeredTwice(const host::CallId&) override {}
+  const char* text = nullptr;
+};
+
+TEST(HostCall, HandsTheResolvedTextOnWithoutCopyingIt) {
+  auto sink = std::make_shared<AddressSink>();
+  auto call = std::make_shared<host::HostCall>(1, nlohmann::json::object(), sink);
+  PluginResult result{{"base64", std::string(1 << 20, 'A')}, {"name", "beleg.pdf"}};
+  const char* made = result.at("base64").data();
+  call->resolve(std::move(result));
+  EXPECT_EQ(sink->text, made);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Built as C++23 (see CMakeLists.txt) for std::string::resize_and_overwrite: the text is written
+// straight into the string's fresh buffer, which is never zero-filled first.
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/foundation.h"
+#include "platform/host/base64.h"
+#include "platform/host/byte_buffer.h"
+#include "platform/host/memory_budget.h"
+
+std::optional<std::string> NSData::base64EncodedStringWithOptions(NSDataBase64EncodingOptions /*options*/) const {
+  if (!host::documentFitsInMemory(length_)) {
+    return std::nullopt;
+  }
+  const std::size_t textLength = *host::base64EncodedLength(length_);
+  try {
+    std::string text;
+    text.resize_and_overwrite(textLength, [this](char* out, std::size_t capacity) {
+      host::adviseHugePages(out, capacity);
+      host::encodeBase64(bytes_.get(), length_, out);
+      return capacity;
+    });
+    return text;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
