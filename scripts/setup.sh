@@ -5,10 +5,6 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libicu-dev libcurl4-openssl-dev nlohmann-json3-dev libgtest-dev libgmock-dev
           libbenchmark-dev libssl-dev clang-14 libclang-rt-14-dev time)
-if [ -n "${APP_SHELL_EXTRA_PACKAGES:-}" ]; then
-  read -r -a extra <<< "$APP_SHELL_EXTRA_PACKAGES"
-  packages+=("${extra[@]}")
-fi
 
 missing=()
 for package in "${packages[@]}"; do

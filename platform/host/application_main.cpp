@@ -10,16 +10,13 @@
 #include "platform/host/main_queue.h"
 #include "platform/host/output.h"
 #include "platform/host/runtime.h"
+#include "platform/host/shared_application.h"
 #include "platform/runtime.h"
 #include "platform/uikit.h"
 
 #ifndef APP_SHELL_DEMO_SESSION
 #define APP_SHELL_DEMO_SESSION "examples/demo.jsonl"
 #endif
-
-namespace host {
-void setSharedApplication(const std::shared_ptr<UIApplication>& application);
-}  // namespace host
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/dispatch.h"
+#include "platform/host/shared_application.h"
 
 const UISceneSessionRole UIWindowSceneSessionRoleApplication = "UIWindowSceneSessionRoleApplication";
 const UISceneSessionRole UIWindowSceneSessionRoleExternalDisplayNonInteractive =
