@@ -10,7 +10,6 @@
 #include "platform/host/call_sink.h"
 #include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
-#include "platform/host/output.h"
 #include "platform/host/runtime.h"
 #include "platform/unicode.h"
 #include "plugins/calendar/date_numbers.h"
@@ -59,6 +58,7 @@ class CountingSink : public host::CallSink {
   void resolved(const host::CallId&, const PluginResult&) override { ++answers; }
   void rejected(const host::CallId&, const std::string&) override { ++answers; }
   void answeredTwice(const host::CallId&) override { ++twice; }
+  void refused(const host::CallId&, const std::string&) override { ++twice; }
   long answers = 0;
   long twice = 0;
 };
@@ -71,19 +71,12 @@ void BM_CallRoundTrip(benchmark::State& state) {
   auto runtime = host::Runtime::make(controller, sink);
   runtime->loadPlugins();
   const nlohmann::json arguments = {{"titel", "Zahnarzt"}, {"isoTag", "2025-03-07"}, {"ort", "Praxis"}};
-  std::optional<host::OutputCapture> output(std::in_place);
   long id = 0;
   for (auto _ : state) {
     runtime->call(++id, "KalenderTermin", "terminAnlegen", arguments);
     runtime->waitIdle();
     host::drainMainQueue();
     host::endTopEventEditor(EKEventEditViewActionSaved);
-    if (id % 4096 == 0) {
-      state.PauseTiming();
-      output.reset();  // the channel's lines pile up otherwise
-      output.emplace();
-      state.ResumeTiming();
-    }
   }
   if (sink->answers != id || sink->twice != 0) state.SkipWithError("a call was not answered exactly once");
 }

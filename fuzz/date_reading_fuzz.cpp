@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/grapheme_windows.h"
 #include "platform/unicode.h"
 #include "plugins/calendar/date_numbers.h"
 #include "plugins/calendar/kalender_termin_plugin.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (position != text.size()) __builtin_trap();
 
-  const auto windowed = unicode::detail::graphemeClustersInWindows(text, 64);
+  const auto windowed = host::graphemeClustersInWindows(text, 64);
   if (windowed.size() != whole.size()) __builtin_trap();
   for (std::size_t i = 0; i < whole.size(); ++i) {
     if (windowed[i].data() != whole[i].data() || windowed[i].size() != whole[i].size()) __builtin_trap();

@@ -19,4 +19,8 @@ void async(Queue& queue, std::function<void()> work);
 // Whether the caller runs on the main thread, the one that drains the main queue.
 bool isMainThread();
 
+// Stops the program unless the caller runs on that queue, as dispatch_assert_queue does; on in
+// every build. State that only the main queue may touch says so with this.
+void assertQueue(Queue& queue);
+
 }  // namespace dispatch

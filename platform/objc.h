@@ -7,8 +7,11 @@
 // - `PLATFORM_CLASS(Name, methods...)`, one line beside a class's definition, enters the class at
 //   static initialisation under its plain name, with the methods that take one object argument
 //   that it publishes by name. Nothing else registers a class.
+// - A framework that knows more of some classes (the runtime, of its plugins) adds it to their
+//   entries through a specialisation of `objc::ClassExtras`, under a type of its own.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,9 +20,6 @@
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-class Bridge;
-class BridgedPlugin;
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
  public:
@@ -35,14 +35,10 @@ using PublishedMethod = std::function<void(NSObject& self, const std::shared_ptr
 struct ClassEntry {
   std::string name;
   std::type_index type;
-  bool conformsToBridgedPlugin = false;
-  std::function<std::shared_ptr<NSObject>()> make;  // the plain initialiser
-  // The initialiser that receives the runtime's bridge, a plugin id and a plugin name; empty for
-  // classes that have none.
-  std::function<std::shared_ptr<NSObject>(const std::shared_ptr<Bridge>&, const std::string&,
-                                          const std::string&)>
-      makeWithBridge;
+  std::function<std::shared_ptr<NSObject>()> make;  // the plain initialiser; empty when there is none
   std::map<std::string, PublishedMethod, std::less<>> methods;
+  // What other frameworks know of the class, each under a type of its own (objc::extra).
+  std::map<std::type_index, std::any> extras;
 };
 
 using Class = const ClassEntry*;
@@ -84,18 +80,28 @@ PublishedMethod publish(void (T::*method)(const std::shared_ptr<Arg>&)) {
   };
 }
 
+// Adds to the entry of class T what a framework knows of it; specialised by the framework's own
+// header for the classes it concerns, so it is seen wherever PLATFORM_CLASS names one of them.
+template <class T, class = void>
+struct ClassExtras {
+  static void add(ClassEntry& /*entry*/) {}
+};
+
+// What the framework that owns `Extra` entered for the class, or nullptr.
+template <class Extra>
+const Extra* extra(Class cls) {
+  if (cls == nullptr) return nullptr;
+  auto found = cls->extras.find(std::type_index(typeid(Extra)));
+  return found == cls->extras.end() ? nullptr : std::any_cast<Extra>(&found->second);
+}
+
 template <class T>
 ClassEntry entryFor(std::string name) {
-  ClassEntry entry{std::move(name), std::type_index(typeid(T)), std::is_base_of_v<BridgedPlugin, T>, {}, {}, {}};
+  ClassEntry entry{std::move(name), std::type_index(typeid(T)), {}, {}, {}};
   if constexpr (std::is_default_constructible_v<T>) {
     entry.make = [] { return std::static_pointer_cast<NSObject>(std::make_shared<T>()); };
   }
-  if constexpr (std::is_constructible_v<T, std::shared_ptr<Bridge>, std::string, std::string>) {
-    entry.makeWithBridge = [](const std::shared_ptr<Bridge>& bridge, const std::string& pluginId,
-                              const std::string& pluginName) {
-      return std::static_pointer_cast<NSObject>(std::make_shared<T>(bridge, pluginId, pluginName));
-    };
-  }
+  ClassExtras<T>::add(entry);
   return entry;
 }
 

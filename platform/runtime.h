@@ -8,11 +8,14 @@
 // - A plugin holds its bridge weakly; the bridge holds the plugins it made.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/foundation.h"
@@ -57,6 +60,30 @@ class BridgedPlugin {
   virtual const std::string& identifier() const = 0;
   virtual const std::string& jsName() const = 0;
   virtual const std::vector<std::shared_ptr<PluginMethod>>& pluginMethods() const = 0;
+};
+
+class Bridge;
+
+// What the class table holds of a class that conforms to the bridged-plugin interface: the
+// initialiser that receives the runtime's bridge, a plugin id and a plugin name (empty when the
+// class has none), through which the runtime makes its instance.
+struct BridgedPluginClass {
+  std::function<std::shared_ptr<NSObject>(const std::shared_ptr<Bridge>&, const std::string&, const std::string&)>
+      makeWithBridge;
+};
+
+template <class T>
+struct objc::ClassExtras<T, std::enable_if_t<std::is_base_of_v<BridgedPlugin, T>>> {
+  static void add(ClassEntry& entry) {
+    BridgedPluginClass plugin;
+    if constexpr (std::is_constructible_v<T, std::shared_ptr<Bridge>, std::string, std::string>) {
+      plugin.makeWithBridge = [](const std::shared_ptr<Bridge>& bridge, const std::string& pluginId,
+                                 const std::string& pluginName) {
+        return std::static_pointer_cast<NSObject>(std::make_shared<T>(bridge, pluginId, pluginName));
+      };
+    }
+    entry.extras.emplace(std::type_index(typeid(BridgedPluginClass)), std::move(plugin));
+  }
 };
 
 class Bridge : public NSObject {

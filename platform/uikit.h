@@ -164,7 +164,7 @@ class UIViewController : public UIResponder {
 
 class UIWindow : public UIResponder {
  public:
-  // The window belongs to the scene from here on; make it with std::make_shared, then attach().
+  // Made by initWithWindowScene, which enters it in the scene's windows.
   explicit UIWindow(const std::shared_ptr<UIWindowScene>& windowScene);
   static std::shared_ptr<UIWindow> initWithWindowScene(const std::shared_ptr<UIWindowScene>& windowScene);
 
@@ -175,9 +175,6 @@ class UIWindow : public UIResponder {
   void makeKeyAndVisible();
   bool isKeyWindow() const { return keyWindow_; }
   bool isHidden() const { return hidden_; }
-  // How many messages callers have sent the window since it was made (makeKeyAndVisible,
-  // setRootViewController); UIKit's own bookkeeping, such as resigning it as key window, is none.
-  int messagesReceived() const { return messages_; }
 
  private:
   friend class UIWindowScene;
@@ -185,7 +182,6 @@ class UIWindow : public UIResponder {
   std::shared_ptr<UIViewController> rootViewController_;
   bool keyWindow_ = false;
   bool hidden_ = true;
-  int messages_ = 0;
 };
 
 class UIApplicationDelegate {
@@ -214,13 +210,8 @@ class UIApplication : public UIResponder {
 
   const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
   void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
-  // The scenes connected so far; the application keeps them, and with them their delegates.
-  const std::vector<std::shared_ptr<UIScene>>& connectedScenes() const { return connectedScenes_; }
-  void addConnectedScene(std::shared_ptr<UIScene> scene) { connectedScenes_.push_back(std::move(scene)); }
-
  private:
   std::shared_ptr<UIApplicationDelegate> delegate_;
-  std::vector<std::shared_ptr<UIScene>> connectedScenes_;
 };
 
 // The system-wide pasteboard. What it holds is replaced whole by each write; reads see one write

@@ -22,10 +22,4 @@ std::vector<std::string_view> graphemeClusters(std::string_view utf8);
 // 2 GiB or more are beyond ICU's strings and compare equal only byte for byte.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
-namespace detail {
-// graphemeClusters, walking the text in windows of at most `window` bytes; exposed so that
-// tests can show that window seams do not move a boundary. `window` must be at least 16.
-std::vector<std::string_view> graphemeClustersInWindows(std::string_view utf8, std::size_t window);
-}  // namespace detail
-
 }  // namespace unicode

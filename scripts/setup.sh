@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, where they are missing. Sourced by the run and
-# test commands; safe to run again.
+# Installs the Debian packages the build needs, where they are missing. The run and test
+# commands run it first; safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libicu-dev libcurl4-openssl-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ libicu-dev libcurl4-openssl-dev nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev libssl-dev clang-14 libclang-rt-14-dev time)
 
 missing=()

@@ -1,14 +1,19 @@
 // The host's UIApplicationMain: the app's whole life on Linux, with the scripted channel as the
 // web app, the user and the system.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
-#include "platform/host/channel.h"
-#include "platform/host/forwarder_log.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/fatal.h"
+#include "platform/host/channel/channel.h"
+#include "platform/host/channel/writer.h"
 #include "platform/host/main_queue.h"
-#include "platform/host/output.h"
 #include "platform/host/runtime.h"
 #include "platform/host/shared_application.h"
 #include "platform/runtime.h"
@@ -31,17 +36,35 @@ constexpr const char* usage =
     "The app's answers, one JSON object a line, go to standard output; calls still unanswered\n"
     "when the script ends are listed on standard error.\n"
     "\n"
-    "Exit status: 0, or 2 for unusable arguments.\n";
+    "Exit status: 0; 2 for unusable arguments; 3 when standard output could not take the\n"
+    "answers.\n";
 
 [[noreturn]] void unusable(const std::string& message) {
   std::cerr << "app: " << message << "\n\n" << usage;
   std::exit(2);
 }
 
-[[noreturn]] void broken(const std::string& message) {
-  std::cerr << "app: " << message << "\n";
-  std::abort();
+constexpr int kOutputFailed = 3;
+
+[[noreturn]] void outputFailed(const std::string& reason) {
+  std::cerr << "app: standard output could not take the answers: " << reason << "\n";
+  std::exit(kOutputFailed);
 }
+
+// A standard stream that was closed is opened on /dev/null for reading, so that no file or socket
+// the session opens later takes its number: the answers would go there. Writing to it fails, and
+// that failure is reported like any other.
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int opened = ::open("/dev/null", O_RDONLY);
+      if (opened >= 0 && opened != fd) {
+        ::close(opened);  // a lower number was free after all; nothing to hold
+      }
+    }
+  }
+}
+
 
 std::shared_ptr<host::Runtime> bridgeOf(const std::shared_ptr<UIScene>& scene) {
   auto windowScene = std::dynamic_pointer_cast<UIWindowScene>(scene);
@@ -54,11 +77,16 @@ std::shared_ptr<host::Runtime> bridgeOf(const std::shared_ptr<UIScene>& scene) {
 
 int UIApplicationMain(int argc, char* argv[], std::optional<std::string> principalClassName,
                       std::optional<std::string> delegateClassName) {
+  holdClosedStandardStreams();
   std::string script = APP_SHELL_DEMO_SESSION;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::cout << usage;
+      errno = 0;
+      std::cout << usage << std::flush;
+      if (!std::cout) {
+        outputFailed(errno != 0 ? std::strerror(errno) : "the stream failed");
+      }
       std::exit(0);
     }
     if (argument == "--web-app") {
@@ -82,17 +110,20 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
   std::istream& input = script == "-" ? std::cin : file;
 
   if (principalClassName && *principalClassName != "UIApplication") {
-    broken("no application class \"" + *principalClassName + "\"");
+    fatalError("no application class \"" + *principalClassName + "\"");
   }
   Class delegateClass = delegateClassName ? objc::classNamed(*delegateClassName) : nullptr;
   auto delegate = delegateClass && delegateClass->make
                       ? std::dynamic_pointer_cast<UIApplicationDelegate>(delegateClass->make())
                       : nullptr;
   if (!delegate) {
-    broken("no application delegate class \"" + delegateClassName.value_or("") + "\"");
+    fatalError("no application delegate class \"" + delegateClassName.value_or("") + "\"");
   }
 
-  auto application = std::make_shared<UIApplication>();
+  // Made before the launch, so that the scene's connection is written like every later line.
+  host::ChannelWriter writer;
+
+  auto application = std::make_shared<host::HostApplication>();
   application->setDelegate(delegate);
   host::setSharedApplication(application);
   delegate->applicationDidFinishLaunchingWithOptions(application, nullptr);
@@ -114,7 +145,7 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
   host::drainMainQueue();
 
   {
-    host::Channel channel({scene, bridgeOf(scene), scriptDirectory});
+    host::Channel channel({scene, bridgeOf(scene), scriptDirectory}, writer);
     channel.run(input);
     if (auto runtime = channel.context().runtime) {
       for (const auto& id : runtime->unansweredCalls()) {
@@ -125,7 +156,9 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
 
   delegate->applicationWillTerminate(application);
   host::drainMainQueue();
-  host::forwarderLog().clear();
   host::setSharedApplication(nullptr);
+  if (auto failure = writer.failure()) {
+    outputFailed(*failure);
+  }
   return 0;
 }

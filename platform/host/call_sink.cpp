@@ -17,6 +17,16 @@ void RecordingSink::answeredTwice(const CallId& id) {
   twice_.push_back(id);
 }
 
+void RecordingSink::refused(const CallId& id, const std::string& message) {
+  std::lock_guard lock(mutex_);
+  refusals_.emplace_back(id, message);
+}
+
+std::vector<std::pair<CallId, std::string>> RecordingSink::refusals() const {
+  std::lock_guard lock(mutex_);
+  return refusals_;
+}
+
 std::vector<RecordingSink::Answer> RecordingSink::answers() const {
   std::lock_guard lock(mutex_);
   return answers_;

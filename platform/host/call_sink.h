@@ -1,5 +1,5 @@
-// Where the host's plugin calls deliver their answers. The runtime's sink writes the channel's
-// lines; tests record answers to assert on them.
+// Where the host's plugin calls deliver their answers, and where the runtime reports a call it
+// refused itself. The channel's sink writes its lines; tests record answers to assert on them.
 //
 // - Every method may be called from any thread.
 #pragma once
@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,8 @@ class CallSink {
   virtual void rejected(const CallId& id, const std::string& message) = 0;
   // A call that was already answered was answered again; the later answer goes nowhere else.
   virtual void answeredTwice(const CallId& id) = 0;
+  // The runtime itself refused the call (unknown plugin or method); no plugin saw it.
+  virtual void refused(const CallId& id, const std::string& message) = 0;
 };
 
 // Keeps every answer, in the order given.
@@ -39,9 +42,12 @@ class RecordingSink : public CallSink {
   void resolved(const CallId& id, const PluginResult& result) override;
   void rejected(const CallId& id, const std::string& message) override;
   void answeredTwice(const CallId& id) override;
+  void refused(const CallId& id, const std::string& message) override;
 
   std::vector<Answer> answers() const;
   std::vector<CallId> answeredTwiceIds() const;
+  // The refusals, as (id, message), in the order given.
+  std::vector<std::pair<CallId, std::string>> refusals() const;
   // The answers given for that id.
   std::vector<Answer> answersFor(const CallId& id) const;
 
@@ -49,6 +55,7 @@ class RecordingSink : public CallSink {
   mutable std::mutex mutex_;
   std::vector<Answer> answers_;
   std::vector<CallId> twice_;
+  std::vector<std::pair<CallId, std::string>> refusals_;
 };
 
 }  // namespace host

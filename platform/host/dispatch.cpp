@@ -1,12 +1,10 @@
 #include "platform/dispatch.h"
 
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/fatal.h"
 #include "platform/host/main_queue.h"
 
 namespace dispatch {
@@ -54,15 +52,19 @@ void async(Queue& queue, std::function<void()> work) { queue.push(std::move(work
 
 bool isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
+void assertQueue(Queue& queue) {
+  // The main queue is the only one there is, and it runs on the main thread alone.
+  if (&queue == &mainQueue() && !isMainThread()) {
+    fatalError("expected to run on the main queue, and ran on another thread");
+  }
+}
+
 }  // namespace dispatch
 
 namespace host {
 
 std::size_t drainMainQueue() {
-  if (!dispatch::isMainThread()) {
-    std::fprintf(stderr, "the main queue is drained on the main thread only\n");
-    std::abort();
-  }
+  dispatch::assertQueue(dispatch::mainQueue());
   std::size_t ran = 0;
   std::function<void()> work;
   while (dispatch::mainQueue().pop(work)) {

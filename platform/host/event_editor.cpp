@@ -1,17 +1,9 @@
 #include "platform/host/event_editor.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <string>
 
 #include "platform/dispatch.h"
 #include "platform/eventkitui.h"
-#include "platform/host/channel.h"
-#include "platform/host/iso8601.h"
-#include "platform/host/output.h"
 
 namespace host {
 namespace {
@@ -21,51 +13,21 @@ std::vector<std::weak_ptr<EKEventEditViewController>>& onScreen() {
   return editors;
 }
 
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-Json dateOrNull(const std::shared_ptr<NSDate>& date) {
-  return date ? Json(iso8601InCurrentTimeZone(*date)) : Json(nullptr);
+std::function<void(const EditorChange&)>& observer() {
+  static std::function<void(const EditorChange&)> current;
+  return current;
 }
 
-Json offset(double seconds) {
-  // Whole seconds print as integers, as the web app would see them.
-  if (std::isfinite(seconds) && seconds == std::trunc(seconds) && std::fabs(seconds) < 9.0e15) {
-    return Json(static_cast<int64_t>(seconds));
-  }
-  return Json(seconds);
-}
-
-Json presentedLine(const EKEventEditViewController& editor) {
-  const std::shared_ptr<EKEvent>& event = editor.event();
-  if (!event) {
-    return Json{{"event", "editorPresented"}, {"title", nullptr}, {"allDay", false}, {"start", nullptr},
-                {"end", nullptr},           {"location", nullptr}, {"notes", nullptr}, {"alarms", Json::array()}};
-  }
-  Json alarms = Json::array();
-  for (const auto& alarm : event->alarms()) {
-    alarms.push_back(alarm ? offset(alarm->relativeOffset()) : Json(nullptr));
-  }
-  return Json{{"event", "editorPresented"},
-              {"title", textOrNull(event->title())},
-              {"allDay", event->isAllDay()},
-              {"start", dateOrNull(event->startDate())},
-              {"end", dateOrNull(event->endDate())},
-              {"location", textOrNull(event->location())},
-              {"notes", textOrNull(event->notes())},
-              {"alarms", std::move(alarms)}};
-}
-
-void requireMainThread() {
-  if (!dispatch::isMainThread()) {
-    std::fprintf(stderr, "the event editor is used on the main thread only\n");
-    std::abort();
+void tell(EditorChange::Kind kind, std::shared_ptr<EKEventEditViewController> editor) {
+  if (observer()) {
+    observer()(EditorChange{kind, std::move(editor)});
   }
 }
 
 }  // namespace
 
 std::vector<std::shared_ptr<EKEventEditViewController>> openEventEditors() {
-  requireMainThread();
+  dispatch::assertQueue(dispatch::mainQueue());
   std::vector<std::shared_ptr<EKEventEditViewController>> open;
   for (const auto& weak : onScreen()) {
     if (auto editor = weak.lock()) open.push_back(std::move(editor));
@@ -83,42 +45,22 @@ bool endTopEventEditor(EKEventEditViewAction action) {
   return true;
 }
 
-void handleUserLine(Channel& channel, const nlohmann::json& value, std::size_t line) {
-  constexpr const char* shape = "\"user\" takes {\"editor\": \"save\" | \"cancel\" | \"delete\" | <integer>}";
-  if (!value.is_object() || value.size() != 1 || !value.contains("editor")) {
-    channel.error(shape, line);
-    return;
-  }
-  const nlohmann::json& choice = value.at("editor");
-  EKEventEditViewAction action = 0;
-  if (choice == "save") {
-    action = EKEventEditViewActionSaved;
-  } else if (choice == "cancel") {
-    action = EKEventEditViewActionCanceled;
-  } else if (choice == "delete") {
-    action = EKEventEditViewActionDeleted;
-  } else if (choice.is_number_integer() &&
-             (choice.is_number_unsigned() ? choice.get<uint64_t>() <= uint64_t{std::numeric_limits<int64_t>::max()}
-                                          : true)) {
-    action = choice.get<int64_t>();
-  } else {
-    channel.error(shape, line);
-    return;
-  }
-  if (!endTopEventEditor(action)) {
-    channel.error("no event editor is open", line);
-  }
+void setEventEditorObserver(std::function<void(const EditorChange&)> changed) {
+  dispatch::assertQueue(dispatch::mainQueue());
+  observer() = std::move(changed);
 }
 
 }  // namespace host
 
 void EKEventEditViewController::viewDidAppear(bool /*animated*/) {
+  dispatch::assertQueue(dispatch::mainQueue());
   auto self = std::static_pointer_cast<EKEventEditViewController>(shared_from_this());
   host::onScreen().push_back(self);
-  host::output().line(host::presentedLine(*this));
+  host::tell(host::EditorChange::Kind::presented, std::move(self));
 }
 
 void EKEventEditViewController::viewDidDisappear(bool /*animated*/) {
+  dispatch::assertQueue(dispatch::mainQueue());
   auto& editors = host::onScreen();
   editors.erase(std::remove_if(editors.begin(), editors.end(),
                                [this](const auto& weak) {
@@ -126,5 +68,6 @@ void EKEventEditViewController::viewDidDisappear(bool /*animated*/) {
                                  return !editor || editor.get() == this;
                                }),
                 editors.end());
-  host::output().line(host::Json{{"event", "editorDismissed"}});
+  host::tell(host::EditorChange::Kind::dismissed,
+             std::static_pointer_cast<EKEventEditViewController>(shared_from_this()));
 }

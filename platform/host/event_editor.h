@@ -1,22 +1,25 @@
-// The host's event editor: what is on screen, and the user who ends it. The channel's
-// {"user": {"editor": ...}} line and tests end editors through here.
+// The host's event editor: what is on screen, and the user who ends it. The channel's `user`
+// line and tests end editors through here; an observer hears each editor come and go.
 //
-// - An editor is open from its presentation until it leaves the screen; its presentation
-//   prints the channel's `editorPresented` line, its dismissal `editorDismissed`.
+// - An editor is open from its presentation until it leaves the screen.
+// - The observer hears of a presentation once the editor is on screen, and of a dismissal once
+//   it has left; it is told, never asked, and nothing here writes a line of its own.
 // - Main thread only.
 #pragma once
 
-#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/eventkitui.h"
 
 namespace host {
 
-class Channel;
+struct EditorChange {
+  enum class Kind { presented, dismissed };
+  Kind kind;
+  std::shared_ptr<EKEventEditViewController> editor;
+};
 
 // The editors on screen, the top-most last.
 std::vector<std::shared_ptr<EKEventEditViewController>> openEventEditors();
@@ -25,7 +28,7 @@ std::vector<std::shared_ptr<EKEventEditViewController>> openEventEditors();
 // returns. false, and nothing happens, when no editor is open.
 bool endTopEventEditor(EKEventEditViewAction action);
 
-// The channel's "user" line: {"editor": "save" | "cancel" | "delete" | <integer action code>}.
-void handleUserLine(Channel& channel, const nlohmann::json& value, std::size_t line);
+// One observer at a time; nullptr stops the telling.
+void setEventEditorObserver(std::function<void(const EditorChange&)> observer);
 
 }  // namespace host

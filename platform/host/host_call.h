@@ -23,7 +23,6 @@ class HostCall : public PluginCall {
   void resolve(PluginResult result) override;
   void reject(std::string message) override;
 
-  const CallId& callbackId() const { return id_; }
   bool isAnswered() const { return answers_.load() > 0; }
 
  private:

@@ -10,16 +10,19 @@
 #include "platform/host/memory_budget.h"
 
 std::optional<std::string> NSData::base64EncodedStringWithOptions(NSDataBase64EncodingOptions /*options*/) const {
-  if (!host::documentFitsInMemory(length_)) {
+  if (!host::base64TextFitsInMemory(length_)) {
     return std::nullopt;
   }
   const std::size_t textLength = *host::base64EncodedLength(length_);
   try {
     std::string text;
-    text.resize_and_overwrite(textLength, [this](char* out, std::size_t capacity) {
-      host::adviseHugePages(out, capacity);
+    // The operation returns the length the text is to keep. The count it is handed is the
+    // buffer's capacity, which may be more than was asked for (libstdc++ rounds a string that
+    // leaves its small buffer up), so it must never be returned as the length.
+    text.resize_and_overwrite(textLength, [this, textLength](char* out, std::size_t /*capacity*/) {
+      host::adviseHugePages(out, textLength);
       host::encodeBase64(bytes_.get(), length_, out);
-      return capacity;
+      return textLength;
     });
     return text;
   } catch (const std::bad_alloc&) {

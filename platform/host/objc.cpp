@@ -1,8 +1,8 @@
 #include "platform/objc.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/fatal.h"
 
 namespace objc {
 namespace {
@@ -26,8 +26,7 @@ Class registerClass(ClassEntry entry) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
   if (t.byName.count(entry.name) != 0 || t.byType.count(entry.type) != 0) {
-    std::fprintf(stderr, "class table: %s is entered twice\n", entry.name.c_str());
-    std::abort();
+    fatalError("class table: " + entry.name + " is entered twice");
   }
   auto owned = std::make_unique<ClassEntry>(std::move(entry));
   Class cls = owned.get();

@@ -1,62 +1,80 @@
 #include "platform/host/runtime.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/dispatch.h"
 #include "platform/host/host_call.h"
-#include "platform/host/output.h"
 
 namespace host {
-namespace {
 
-// The channel's lines for a call's answers.
-class OutputSink : public CallSink {
- public:
-  void resolved(const CallId& id, const PluginResult& result) override { output().resolved(id, result); }
-  void rejected(const CallId& id, const std::string& message) override {
-    output().line(Json{{"id", id}, {"rejected", message}});
-  }
-  void answeredTwice(const CallId& id) override {
-    output().line(Json{{"id", id}, {"error", "call answered twice"}});
-  }
-};
-
-}  // namespace
-
-// Passes answers on, and keeps the ids of the calls not answered yet.
-class Runtime::TrackingSink : public CallSink {
+// Passes answers on, and keeps the ids of the calls not answered yet. Calls are told apart by
+// the order they were dispatched in, never by their ids: two ids that JSON compares equal (1 and
+// 1.0) are still two calls.
+class Runtime::TrackingSink {
  public:
   explicit TrackingSink(std::shared_ptr<CallSink> next) : next_(std::move(next)) {}
 
-  void dispatched(const CallId& id) {
+  void setNext(std::shared_ptr<CallSink> next) {
     std::lock_guard lock(mutex_);
-    open_.push_back(id);
+    next_ = std::move(next);
   }
-  void resolved(const CallId& id, const PluginResult& result) override {
-    settle(id);
-    next_->resolved(id, result);
+  // nullptr while no sink is set.
+  std::shared_ptr<CallSink> next() const {
+    std::lock_guard lock(mutex_);
+    return next_;
   }
-  void rejected(const CallId& id, const std::string& message) override {
-    settle(id);
-    next_->rejected(id, message);
+
+  // The ticket under which the call is tracked until it is answered.
+  std::uint64_t dispatched(const CallId& id) {
+    std::lock_guard lock(mutex_);
+    open_.emplace(nextTicket_, id);
+    return nextTicket_++;
   }
-  void answeredTwice(const CallId& id) override { next_->answeredTwice(id); }
+  void settle(std::uint64_t ticket) {
+    std::lock_guard lock(mutex_);
+    open_.erase(ticket);
+  }
   std::vector<CallId> open() const {
     std::lock_guard lock(mutex_);
-    return open_;
+    std::vector<CallId> ids;
+    for (const auto& [ticket, id] : open_) {
+      ids.push_back(id);
+    }
+    return ids;
   }
 
  private:
-  void settle(const CallId& id) {
-    std::lock_guard lock(mutex_);
-    auto found = std::find(open_.begin(), open_.end(), id);
-    if (found != open_.end()) {
-      open_.erase(found);
-    }
-  }
-
   std::shared_ptr<CallSink> next_;
   mutable std::mutex mutex_;
-  std::vector<CallId> open_;
+  std::uint64_t nextTicket_ = 0;
+  std::map<std::uint64_t, CallId> open_;  // in the order dispatched
+};
+
+// One call's road to the tracking sink: it knows which of the dispatched calls it answers.
+class Runtime::TrackedCallSink : public CallSink {
+ public:
+  TrackedCallSink(std::shared_ptr<TrackingSink> tracking, std::uint64_t ticket)
+      : tracking_(std::move(tracking)), ticket_(ticket) {}
+
+  void resolved(const CallId& id, const PluginResult& result) override {
+    tracking_->settle(ticket_);
+    if (auto next = tracking_->next()) next->resolved(id, result);
+  }
+  void rejected(const CallId& id, const std::string& message) override {
+    tracking_->settle(ticket_);
+    if (auto next = tracking_->next()) next->rejected(id, message);
+  }
+  void answeredTwice(const CallId& id) override {
+    if (auto next = tracking_->next()) next->answeredTwice(id);
+  }
+  void refused(const CallId& id, const std::string& message) override {
+    if (auto next = tracking_->next()) next->refused(id, message);
+  }
+
+ private:
+  std::shared_ptr<TrackingSink> tracking_;
+  std::uint64_t ticket_;
 };
 
 std::shared_ptr<Runtime> Runtime::make(std::weak_ptr<UIViewController> viewController, std::shared_ptr<CallSink> sink) {
@@ -65,7 +83,7 @@ std::shared_ptr<Runtime> Runtime::make(std::weak_ptr<UIViewController> viewContr
 
 Runtime::Runtime(std::weak_ptr<UIViewController> viewController, std::shared_ptr<CallSink> sink)
     : viewController_(std::move(viewController)),
-      sink_(std::make_shared<TrackingSink>(sink ? std::move(sink) : std::make_shared<OutputSink>())),
+      sink_(std::make_shared<TrackingSink>(std::move(sink))),
       callThread_(std::make_unique<CallThread>()) {}
 
 Runtime::~Runtime() {
@@ -73,14 +91,26 @@ Runtime::~Runtime() {
   callThread_.reset();
 }
 
+void Runtime::setCallSink(std::shared_ptr<CallSink> sink) {
+  dispatch::assertQueue(dispatch::mainQueue());
+  sink_->setNext(std::move(sink));
+}
+
+void Runtime::waitIdle() {
+  dispatch::assertQueue(dispatch::mainQueue());
+  callThread_->waitIdle();
+}
+
 void Runtime::loadPlugins() {
+  dispatch::assertQueue(dispatch::mainQueue());
   auto self = std::static_pointer_cast<Bridge>(shared_from_this());
   for (Class cls : objc::allClasses()) {
-    if (!cls->conformsToBridgedPlugin || plugins_.count(cls->name) != 0) {
+    const BridgedPluginClass* pluginClass = objc::extra<BridgedPluginClass>(cls);
+    if (pluginClass == nullptr || plugins_.count(cls->name) != 0) {
       continue;
     }
-    std::shared_ptr<NSObject> object =
-        cls->makeWithBridge ? cls->makeWithBridge(self, cls->name, cls->name) : (cls->make ? cls->make() : nullptr);
+    std::shared_ptr<NSObject> object = pluginClass->makeWithBridge ? pluginClass->makeWithBridge(self, cls->name, cls->name)
+                                                                   : (cls->make ? cls->make() : nullptr);
     auto* identity = dynamic_cast<const BridgedPlugin*>(object.get());
     if (identity == nullptr) {
       continue;
@@ -90,21 +120,17 @@ void Runtime::loadPlugins() {
 }
 
 std::shared_ptr<NSObject> Runtime::plugin(std::string_view jsName) const {
+  dispatch::assertQueue(dispatch::mainQueue());
   auto found = plugins_.find(jsName);
   return found == plugins_.end() ? nullptr : found->second.object;
 }
 
-std::vector<std::string> Runtime::pluginNames() const {
-  std::vector<std::string> names;
-  for (const auto& [name, loaded] : plugins_) {
-    names.push_back(name);
-  }
-  return names;
-}
-
 void Runtime::call(const CallId& id, std::string_view pluginName, std::string_view methodName,
                    nlohmann::json arguments) {
-  auto refuse = [&](const std::string& message) { output().line(Json{{"id", id}, {"error", message}}); };
+  dispatch::assertQueue(dispatch::mainQueue());
+  auto refuse = [&](const std::string& message) {
+    if (auto next = sink_->next()) next->refused(id, message);
+  };
   auto found = plugins_.find(pluginName);
   if (found == plugins_.end()) {
     refuse("unknown plugin \"" + std::string(pluginName) + "\"");
@@ -119,8 +145,8 @@ void Runtime::call(const CallId& id, std::string_view pluginName, std::string_vi
     refuse("unknown method \"" + std::string(methodName) + "\" of plugin \"" + std::string(pluginName) + "\"");
     return;
   }
-  sink_->dispatched(id);
-  auto call = std::make_shared<HostCall>(id, std::move(arguments), sink_);
+  const std::uint64_t ticket = sink_->dispatched(id);
+  auto call = std::make_shared<HostCall>(id, std::move(arguments), std::make_shared<TrackedCallSink>(sink_, ticket));
   callThread_->post([method = published->second, plugin = loaded.object, call]() {
     method(*plugin, call);
   });

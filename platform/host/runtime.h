@@ -3,15 +3,14 @@
 // name on its call thread.
 //
 // - Calls run on the call thread, one at a time; answers go to the sink, from whatever thread
-//   gives them.
-// - A call for an unknown plugin or method is refused by the runtime itself.
+//   gives them. Until a sink is set, answers and refusals go nowhere.
+// - A call for an unknown plugin or method is refused by the runtime itself, through the sink.
 // - Made and used from the main thread; destroying it finishes queued calls, then the plugins go.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +25,13 @@ namespace host {
 
 class Runtime : public Bridge {
  public:
-  // Answers go to the channel's output unless a sink is given.
   static std::shared_ptr<Runtime> make(std::weak_ptr<UIViewController> viewController,
                                        std::shared_ptr<CallSink> sink = nullptr);
   Runtime(std::weak_ptr<UIViewController> viewController, std::shared_ptr<CallSink> sink);
   ~Runtime() override;
+
+  // Where answers go from now on, also those of calls already dispatched.
+  void setCallSink(std::shared_ptr<CallSink> sink);
 
   std::shared_ptr<UIViewController> viewController() const override { return viewController_.lock(); }
 
@@ -40,29 +41,33 @@ class Runtime : public Bridge {
 
   // The plugin instance that answers to that script name, or nullptr.
   std::shared_ptr<NSObject> plugin(std::string_view jsName) const;
-  std::vector<std::string> pluginNames() const;
 
   // Queues the call on the call thread, or refuses it at once.
   void call(const CallId& id, std::string_view pluginName, std::string_view methodName, nlohmann::json arguments);
 
   // Blocks until the call thread is idle.
-  void waitIdle() { callThread_->waitIdle(); }
+  void waitIdle();
 
   // The ids of the calls dispatched and not answered yet, in the order dispatched.
   std::vector<CallId> unansweredCalls() const;
 
  private:
+  class TrackingSink;
+  class TrackedCallSink;
   struct LoadedPlugin {
     Class cls;
     std::shared_ptr<NSObject> object;
     const BridgedPlugin* identity;
   };
-  class TrackingSink;
 
   std::weak_ptr<UIViewController> viewController_;
   std::shared_ptr<TrackingSink> sink_;
   std::map<std::string, LoadedPlugin, std::less<>> plugins_;
   std::unique_ptr<CallThread> callThread_;
 };
+
+// A runtime that yields no method descriptor at all, so a test can see a plugin stop on it; any
+// thread.
+void setRefusesMethodDescriptorsForTesting(bool refuses);
 
 }  // namespace host

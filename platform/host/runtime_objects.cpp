@@ -1,14 +1,22 @@
 // The runtime's objects that the system meets directly: descriptors, the bridge view controller
 // and the scene-delegate forwarder.
-#include <algorithm>
+#include <atomic>
 
+#include "platform/dispatch.h"
 #include "platform/host/forwarder_log.h"
-#include "platform/host/output.h"
 #include "platform/host/runtime.h"
 #include "platform/runtime.h"
 
+namespace {
+std::atomic<bool> refusesDescriptors{false};
+}  // namespace
+
+namespace host {
+void setRefusesMethodDescriptorsForTesting(bool refuses) { refusesDescriptors = refuses; }
+}  // namespace host
+
 std::shared_ptr<PluginMethod> PluginMethod::make(std::string name, std::string_view returnType) {
-  if (returnType != "promise" && returnType != "none" && returnType != "callback") {
+  if (refusesDescriptors || (returnType != "promise" && returnType != "none" && returnType != "callback")) {
     return nullptr;
   }
   return std::make_shared<PluginMethod>(std::move(name), std::string(returnType));
@@ -29,38 +37,33 @@ std::shared_ptr<SceneDelegateForwarder> SceneDelegateForwarder::shared() {
 void SceneDelegateForwarder::sceneWillConnectToSessionOptions(const std::shared_ptr<UIScene>& scene,
                                                               const std::shared_ptr<UISceneSession>& session,
                                                               const std::shared_ptr<UISceneConnectionOptions>& options) {
-  host::output().line(host::Json{{"event", "forwarded"},
-                                 {"what", "connect"},
-                                 {"role", session ? session->role() : std::string()},
-                                 {"windowScene", std::dynamic_pointer_cast<UIWindowScene>(scene) != nullptr}});
   host::forwarderLog().add({host::Forwarded::What::connect, scene, session, options, {}, nullptr});
 }
 
 void SceneDelegateForwarder::sceneOpenURLContexts(const std::shared_ptr<UIScene>& scene,
                                                   const UIOpenURLContextSet& contexts) {
-  std::vector<std::string> urls;
-  for (const auto& context : contexts) {
-    urls.push_back(context && context->URL() ? context->URL()->absoluteString() : std::string());
-  }
-  std::sort(urls.begin(), urls.end());
-  host::output().line(host::Json{{"event", "forwarded"}, {"what", "openURL"}, {"urls", urls}});
   host::forwarderLog().add({host::Forwarded::What::openURL, scene, nullptr, nullptr, contexts, nullptr});
 }
 
 void SceneDelegateForwarder::sceneContinueUserActivity(const std::shared_ptr<UIScene>& scene,
                                                        const std::shared_ptr<NSUserActivity>& userActivity) {
-  host::output().line(host::Json{{"event", "forwarded"},
-                                 {"what", "continueUserActivity"},
-                                 {"activityType", userActivity ? userActivity->activityType() : std::string()}});
   host::forwarderLog().add({host::Forwarded::What::continueUserActivity, scene, nullptr, nullptr, {}, userActivity});
 }
 
 namespace host {
 
+void ForwarderLog::setObserver(std::function<void(const Forwarded&)> observer) {
+  dispatch::assertQueue(dispatch::mainQueue());
+  observer_ = std::move(observer);
+}
+
 void ForwarderLog::add(Forwarded record) {
-  records_.push_back(std::move(record));
+  dispatch::assertQueue(dispatch::mainQueue());
   if (observer_) {
-    observer_(records_.back());
+    observer_(record);
+  }
+  if (keepsRecords_) {
+    records_.push_back(std::move(record));
   }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/uikit.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/dispatch.h"
 #include "platform/host/shared_application.h"
+#include "platform/host/window_messages.h"
 
 const UISceneSessionRole UIWindowSceneSessionRoleApplication = "UIWindowSceneSessionRoleApplication";
 const UISceneSessionRole UIWindowSceneSessionRoleExternalDisplayNonInteractive =
@@ -41,6 +41,7 @@ std::shared_ptr<UIWindow> UIWindowScene::keyWindow() const {
 UIWindow::UIWindow(const std::shared_ptr<UIWindowScene>& windowScene) : windowScene_(windowScene) {}
 
 std::shared_ptr<UIWindow> UIWindow::initWithWindowScene(const std::shared_ptr<UIWindowScene>& windowScene) {
+  dispatch::assertQueue(dispatch::mainQueue());
   if (!windowScene) {
     return nullptr;
   }
@@ -52,7 +53,8 @@ std::shared_ptr<UIWindow> UIWindow::initWithWindowScene(const std::shared_ptr<UI
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
-  ++messages_;
+  dispatch::assertQueue(dispatch::mainQueue());
+  host::windowMessages().received(*this);
   rootViewController_ = std::move(controller);
   if (!hidden_ && rootViewController_) {
     rootViewController_->loadViewIfNeeded();
@@ -60,8 +62,8 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
 }
 
 void UIWindow::makeKeyAndVisible() {
-  assert(dispatch::isMainThread());
-  ++messages_;
+  dispatch::assertQueue(dispatch::mainQueue());
+  host::windowMessages().received(*this);
   if (auto scene = windowScene_.lock()) {
     for (const auto& other : scene->windows()) {
       if (other.get() != this && other->keyWindow_) {
@@ -78,6 +80,7 @@ void UIWindow::makeKeyAndVisible() {
 }
 
 void UIViewController::loadViewIfNeeded() {
+  dispatch::assertQueue(dispatch::mainQueue());
   if (viewLoaded_) {
     return;
   }
@@ -87,7 +90,7 @@ void UIViewController::loadViewIfNeeded() {
 
 void UIViewController::presentViewControllerAnimatedCompletion(const std::shared_ptr<UIViewController>& controller,
                                                                bool animated, std::function<void()> completion) {
-  assert(dispatch::isMainThread());
+  dispatch::assertQueue(dispatch::mainQueue());
   // UIKit refuses a second presentation from a controller that already presents one, and a
   // controller that is already presented elsewhere.
   if (!controller || presented_ || controller->presenting_.lock()) {
@@ -103,7 +106,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(const std::shared
 }
 
 void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, std::function<void()> completion) {
-  assert(dispatch::isMainThread());
+  dispatch::assertQueue(dispatch::mainQueue());
   std::shared_ptr<UIViewController> presenter;
   std::shared_ptr<UIViewController> leaving;
   if (presented_) {
@@ -138,4 +141,9 @@ std::shared_ptr<UIApplication> UIApplication::sharedApplication() { return curre
 
 namespace host {
 void setSharedApplication(const std::shared_ptr<UIApplication>& application) { currentApplication() = application; }
+
+void HostApplication::addConnectedScene(std::shared_ptr<UIScene> scene) {
+  dispatch::assertQueue(dispatch::mainQueue());
+  connectedScenes_.push_back(std::move(scene));
+}
 }  // namespace host

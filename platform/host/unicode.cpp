@@ -12,6 +12,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include "platform/host/grapheme_windows.h"
+
 namespace unicode {
 namespace {
 
@@ -61,11 +63,7 @@ class ClusterList {
   bool joinNext_ = false;
 };
 
-}  // namespace
-
-namespace detail {
-
-std::vector<std::string_view> graphemeClustersInWindows(std::string_view utf8, std::size_t window) {
+std::vector<std::string_view> clustersInWindows(std::string_view utf8, std::size_t window) {
   window = std::clamp(window, 4 * kSeamMargin, kLargestWindow);
   ClusterList clusters(utf8);
   icu::BreakIterator* iterator = threadIterator();
@@ -120,11 +118,9 @@ std::vector<std::string_view> graphemeClustersInWindows(std::string_view utf8, s
   return clusters.take();
 }
 
-}  // namespace detail
+}  // namespace
 
-std::vector<std::string_view> graphemeClusters(std::string_view utf8) {
-  return detail::graphemeClustersInWindows(utf8, kLargestWindow);
-}
+std::vector<std::string_view> graphemeClusters(std::string_view utf8) { return clustersInWindows(utf8, kLargestWindow); }
 
 bool canonicallyEquivalent(std::string_view a, std::string_view b) {
   if (a == b) return true;
@@ -145,3 +141,11 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
 }
 
 }  // namespace unicode
+
+namespace host {
+
+std::vector<std::string_view> graphemeClustersInWindows(std::string_view utf8, std::size_t window) {
+  return unicode::clustersInWindows(utf8, window);
+}
+
+}  // namespace host

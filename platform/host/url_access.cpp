@@ -7,9 +7,15 @@ namespace host {
 void UrlAccess::reset() {
   std::lock_guard lock(mutex_);
   grantedByDefault_ = false;
+  keepsRecord_ = false;
   granted_.clear();
   refused_.clear();
   events_.clear();
+}
+
+void UrlAccess::setKeepsRecord(bool keeps) {
+  std::lock_guard lock(mutex_);
+  keepsRecord_ = keeps;
 }
 
 void UrlAccess::setGrantedByDefault(bool granted) {
@@ -37,18 +43,18 @@ int UrlAccess::count(UrlAccessEvent::Kind kind, const std::string& url) const {
 bool UrlAccess::start(const std::string& url) {
   std::lock_guard lock(mutex_);
   const bool granted = granted_.count(url) != 0 || (grantedByDefault_ && refused_.count(url) == 0);
-  events_.push_back({UrlAccessEvent::Kind::start, url, granted});
+  if (keepsRecord_) events_.push_back({UrlAccessEvent::Kind::start, url, granted});
   return granted;
 }
 
 void UrlAccess::stop(const std::string& url) {
   std::lock_guard lock(mutex_);
-  events_.push_back({UrlAccessEvent::Kind::stop, url, true});
+  if (keepsRecord_) events_.push_back({UrlAccessEvent::Kind::stop, url, true});
 }
 
 void UrlAccess::read(const std::string& url, bool succeeded) {
   std::lock_guard lock(mutex_);
-  events_.push_back({UrlAccessEvent::Kind::read, url, succeeded});
+  if (keepsRecord_) events_.push_back({UrlAccessEvent::Kind::read, url, succeeded});
 }
 
 UrlAccess& urlAccess() {

@@ -3,6 +3,8 @@
 //
 // - Access is granted to the URLs set granted and refused to the rest, unless the default is
 //   changed; the record says for each start whether it was granted.
+// - The record is kept only while a test has asked for it: in the app, every read would
+//   otherwise add to it for the whole session.
 // - Safe from any thread: plugins start, stop and read on the call thread.
 #pragma once
 
@@ -23,8 +25,9 @@ struct UrlAccessEvent {
 
 class UrlAccess {
  public:
-  // Forgets the record, and grants nothing until told.
+  // Forgets the record and stops keeping one, and grants nothing until told.
   void reset();
+  void setKeepsRecord(bool keeps);
   void setGrantedByDefault(bool granted);
   void setGranted(const std::string& url, bool granted);
 
@@ -39,6 +42,7 @@ class UrlAccess {
  private:
   mutable std::mutex mutex_;
   bool grantedByDefault_ = false;
+  bool keepsRecord_ = false;
   std::set<std::string> granted_;
   std::set<std::string> refused_;
   std::vector<UrlAccessEvent> events_;

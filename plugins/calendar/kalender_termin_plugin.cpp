@@ -1,10 +1,7 @@
 #include "plugins/calendar/kalender_termin_plugin.h"
 
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/dispatch.h"
+#include "platform/fatal.h"
 #include "plugins/calendar/date_numbers.h"
 
 PLATFORM_CLASS(KalenderTerminPlugin, terminAnlegen);
@@ -21,8 +18,7 @@ std::vector<std::shared_ptr<PluginMethod>> methodTable() {
   if (!descriptor) {
     // Made from fixed texts: only a broken runtime gets here, and a plugin with a partial
     // method table must never reach it.
-    std::fputs("KalenderTerminPlugin: the runtime made no method descriptor\n", stderr);
-    std::abort();
+    fatalError("KalenderTerminPlugin: the runtime made no method descriptor for terminAnlegen");
   }
   return {std::move(descriptor)};
 }
@@ -48,12 +44,12 @@ KalenderTerminPlugin::KalenderTerminPlugin(std::shared_ptr<Bridge> bridge, std::
       offenerAufruf_(nullptr) {}
 
 const std::shared_ptr<PluginCall>& KalenderTerminPlugin::offenerAufruf() const {
-  assert(dispatch::isMainThread());
+  dispatch::assertQueue(dispatch::mainQueue());
   return offenerAufruf_;
 }
 
 void KalenderTerminPlugin::setOffenerAufruf(std::shared_ptr<PluginCall> call) {
-  assert(dispatch::isMainThread());
+  dispatch::assertQueue(dispatch::mainQueue());
   offenerAufruf_ = std::move(call);
 }
 

@@ -1,9 +1,8 @@
 #include "plugins/clipboard/beleg_zwischenablage_plugin.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
+#include "platform/fatal.h"
 #include "platform/foundation.h"
 #include "platform/uikit.h"
 #include "platform/uniformtypeidentifiers.h"
@@ -17,8 +16,7 @@ namespace {
 std::vector<std::shared_ptr<PluginMethod>> methodTable() {
   auto method = PluginMethod::make("pdfHolen", PluginReturnPromise);
   if (!method) {
-    std::fputs("BelegZwischenablagePlugin: the runtime made no descriptor for pdfHolen\n", stderr);
-    std::abort();
+    fatalError("BelegZwischenablagePlugin: the runtime made no method descriptor for pdfHolen");
   }
   return {std::move(method)};
 }

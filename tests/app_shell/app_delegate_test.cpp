@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_delegate.h"
+#include "platform/host/channel/output.h"
+#include "platform/host/channel/writer.h"
 #include "platform/host/forwarder_log.h"
 #include "platform/host/main_queue.h"
-#include "platform/host/output.h"
 #include "platform/runtime.h"
 
 namespace {
 
 class AppDelegateTest : public ::testing::Test {
  protected:
-  void TearDown() override { host::forwarderLog().clear(); }
+  void SetUp() override { host::forwarderLog().setKeepsRecords(true); }
 
   host::OutputCapture capture_;
+  host::ChannelWriter writer_;  // would write a line for anything forwarded
   std::shared_ptr<UIApplication> application_ = std::make_shared<UIApplication>();
   std::shared_ptr<AppDelegate> delegate_ = std::make_shared<AppDelegate>();
 };

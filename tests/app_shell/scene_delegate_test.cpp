@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/forwarder_log.h"
-#include "platform/host/output.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/channel/output.h"
+#include "platform/host/channel/writer.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -12,9 +14,9 @@ using What = host::Forwarded::What;
 
 class SceneDelegateTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    host::forwarderLog().setObserver(nullptr);
-    host::forwarderLog().clear();
+  void SetUp() override {
+    host::forwarderLog().setKeepsRecords(true);
+    host::windowMessages().setCounting(true);
   }
 
   static std::shared_ptr<UISceneSession> session() {
@@ -22,6 +24,7 @@ class SceneDelegateTest : public ::testing::Test {
   }
 
   host::OutputCapture capture_;
+  host::ChannelWriter writer_;  // would write a line for anything forwarded
   std::shared_ptr<SceneDelegate> delegate_ = std::make_shared<SceneDelegate>();
   std::shared_ptr<UISceneConnectionOptions> options_ = std::make_shared<UISceneConnectionOptions>();
 };
@@ -40,7 +43,7 @@ TEST_F(SceneDelegateTest, ASceneThatIsNoWindowSceneKeepsAWindowItAlreadyHeld) {
   auto scene = std::make_shared<UIScene>(session());
   delegate_->sceneWillConnectToSessionOptions(scene, scene->session(), options_);
   EXPECT_EQ(delegate_->window(), window);
-  EXPECT_EQ(window->messagesReceived(), 0);
+  EXPECT_EQ(host::windowMessages().count(*window), 0);
   EXPECT_TRUE(host::forwarderLog().records().empty());
 }
 
@@ -136,7 +139,8 @@ TEST_F(SceneDelegateTest, ASecondConnectionReplacesTheWindowAndSendsTheOldOneNot
   delegate_->sceneWillConnectToSessionOptions(scene, scene->session(), options_);
   auto oldWindow = delegate_->window();
   auto oldRoot = oldWindow->rootViewController();
-  const int oldMessages = oldWindow->messagesReceived();
+  const int oldMessages = host::windowMessages().count(*oldWindow);
+  ASSERT_GT(oldMessages, 0);  // the first connection did send it messages
 
   delegate_->sceneWillConnectToSessionOptions(scene, scene->session(), options_);
   auto newWindow = delegate_->window();
@@ -146,7 +150,7 @@ TEST_F(SceneDelegateTest, ASecondConnectionReplacesTheWindowAndSendsTheOldOneNot
   EXPECT_TRUE(newWindow->isKeyWindow());
   EXPECT_EQ(host::forwarderLog().records().size(), 2u);
   // The delegate let the old window go and sent it nothing on the way.
-  EXPECT_EQ(oldWindow->messagesReceived(), oldMessages);
+  EXPECT_EQ(host::windowMessages().count(*oldWindow), oldMessages);
   EXPECT_EQ(oldWindow.use_count(), 1);
 }
 

@@ -10,15 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
 #include "platform/host/call_sink.h"
 #include "platform/host/event_editor.h"
 #include "platform/host/host_call.h"
 #include "platform/host/main_queue.h"
-#include "platform/host/output.h"
 #include "plugins/calendar/kalender_termin_plugin.h"
+#include "support/fake_bridge.h"
 
 namespace {
+
+using testsupport::FakeBridge;
 
 constexpr int kThreads = 4;
 constexpr int kCallsPerThread = 150;
@@ -32,7 +33,6 @@ nlohmann::json argumentsFor(int n) {
 }
 
 TEST(KalenderTerminConcurrency, CallsFromSeveralThreadsAgainstEditorsOnTheMainThread) {
-  host::OutputCapture output;
   auto controller = std::make_shared<UIViewController>();
   auto bridge = std::make_shared<FakeBridge>(controller);
   auto plugin = std::make_shared<KalenderTerminPlugin>(bridge, "KalenderTerminPlugin", "KalenderTermin");

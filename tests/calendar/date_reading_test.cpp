@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "plugins/calendar/kalender_termin_plugin.h"
-#include "scoped_time_zone.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
+
+using testsupport::ScopedTimeZone;
 
 // Local days since 1970-01-01, counted by hand from 2025-01-01 = 20089.
 constexpr int64_t k20250307 = 20089 + 31 + 28 + 6;

@@ -10,15 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
 #include "platform/host/call_sink.h"
 #include "platform/host/event_editor.h"
 #include "platform/host/main_queue.h"
-#include "platform/host/output.h"
 #include "platform/host/runtime.h"
-#include "scoped_time_zone.h"
+#include "support/fake_bridge.h"
+#include "support/recording_call.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
+
+using testsupport::FakeBridge;
+using testsupport::RecordingCall;
+using testsupport::ScopedTimeZone;
 
 const std::string kOhneTitel = "Ohne Titel kein Termin.";
 const std::string kKeinDatum = "Kein g\xc3\xbcltiges Datum (erwartet JJJJ-MM-TT).";
@@ -68,11 +72,24 @@ TEST(KalenderTerminIdentity, TheBridgeInitialiserHandsItsArgumentsOnUnchanged) {
   EXPECT_EQ(std::make_shared<KalenderTerminPlugin>()->bridge(), nullptr);
 }
 
+TEST(KalenderTerminIdentityDeathTest, ARuntimeThatYieldsNoDescriptorStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Maker& maker : kMakers) {
+    SCOPED_TRACE(maker.name);
+    EXPECT_DEATH(
+        {
+          host::setRefusesMethodDescriptorsForTesting(true);
+          maker.make(std::make_shared<FakeBridge>(nullptr));
+        },
+        "KalenderTerminPlugin: the runtime made no method descriptor");
+  }
+}
+
 TEST(KalenderTerminIdentity, TheClassTableHoldsItUnderItsPlainName) {
   Class cls = objc::classNamed("KalenderTerminPlugin");
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls, objc::classOf<KalenderTerminPlugin>());
-  EXPECT_TRUE(cls->conformsToBridgedPlugin);
+  ASSERT_NE(objc::extra<BridgedPluginClass>(cls), nullptr);
   EXPECT_EQ(cls->methods.count("terminAnlegen"), 1u);
   EXPECT_EQ(cls->methods.size(), 1u);
   ASSERT_TRUE(cls->make);
@@ -84,19 +101,12 @@ TEST(KalenderTerminIdentity, TheClassTableHoldsItUnderItsPlainName) {
 
 class KalenderTerminTest : public testing::Test {
  protected:
-  void SetUp() override { host::drainMainQueue(); }
-  void TearDown() override {
-    // Editors left on screen belong to this test's controller; take them down with it.
-    controller_->dismissViewControllerAnimatedCompletion(false, nullptr);
-    host::drainMainQueue();
-  }
-
-  std::shared_ptr<FakeCall> call(Arguments arguments = kGood) {
-    auto made = std::make_shared<FakeCall>(std::move(arguments));
+  std::shared_ptr<RecordingCall> call(Arguments arguments = kGood) {
+    auto made = std::make_shared<RecordingCall>(std::move(arguments));
     plugin_->terminAnlegen(made);
     return made;
   }
-  std::shared_ptr<FakeCall> presented(Arguments arguments = kGood) {
+  std::shared_ptr<RecordingCall> presented(Arguments arguments = kGood) {
     auto made = call(std::move(arguments));
     host::drainMainQueue();
     return made;
@@ -107,7 +117,6 @@ class KalenderTerminTest : public testing::Test {
   }
 
   ScopedTimeZone zone_{"Europe/Berlin"};
-  host::OutputCapture output_;
   std::shared_ptr<UIViewController> controller_ = std::make_shared<UIViewController>();
   std::shared_ptr<FakeBridge> bridge_ = std::make_shared<FakeBridge>(controller_);
   std::shared_ptr<KalenderTerminPlugin> plugin_ =
@@ -139,13 +148,13 @@ TEST_F(KalenderTerminTest, ChecksTheTitleBeforeTheDayAndReadsTheRestOnlyAfterBot
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto made = call(c.arguments);
-    EXPECT_EQ(made->reads, c.reads);
+    EXPECT_EQ(made->reads(), c.reads);
     if (c.refusal) {
-      ASSERT_EQ(made->answers.size(), 1u);
-      EXPECT_EQ(made->answers[0].rejected, c.refusal);
+      ASSERT_EQ(made->answers().size(), 1u);
+      EXPECT_EQ(made->answers()[0].rejected, c.refusal);
       EXPECT_EQ(host::pendingMainQueueItems(), 0u);
     } else {
-      EXPECT_TRUE(made->answers.empty());
+      EXPECT_TRUE(made->answers().empty());
       EXPECT_EQ(host::pendingMainQueueItems(), 1u);
       host::drainMainQueue();
     }
@@ -154,14 +163,14 @@ TEST_F(KalenderTerminTest, ChecksTheTitleBeforeTheDayAndReadsTheRestOnlyAfterBot
 
 TEST(KalenderTerminMessages, AreTheExactBytes) {
   auto plugin = std::make_shared<KalenderTerminPlugin>();
-  auto noDay = std::make_shared<FakeCall>(Arguments{{"titel", "A"}});
+  auto noDay = std::make_shared<RecordingCall>(Arguments{{"titel", "A"}});
   plugin->terminAnlegen(noDay);
-  ASSERT_EQ(noDay->answers.size(), 1u);
-  EXPECT_EQ(noDay->answers[0].rejected->size(), 43u);
-  EXPECT_EQ(*noDay->answers[0].rejected, kKeinDatum);
-  auto noTitle = std::make_shared<FakeCall>();
+  ASSERT_EQ(noDay->answers().size(), 1u);
+  EXPECT_EQ(noDay->answers()[0].rejected->size(), 43u);
+  EXPECT_EQ(*noDay->answers()[0].rejected, kKeinDatum);
+  auto noTitle = std::make_shared<RecordingCall>();
   plugin->terminAnlegen(noTitle);
-  EXPECT_EQ(noTitle->answers.at(0).rejected, kOhneTitel);
+  EXPECT_EQ(noTitle->answers().at(0).rejected, kOhneTitel);
 }
 
 // ---- the event
@@ -207,16 +216,23 @@ TEST_F(KalenderTerminTest, BuildsTheAllDayEventWithOneAlarmTwoDaysAhead) {
   }
 }
 
-TEST_F(KalenderTerminTest, EachInstanceHasAStoreOfItsOwn) {
+TEST_F(KalenderTerminTest, EachInstanceHasAStoreOfItsOwnThatItKeeps) {
   auto other = std::make_shared<KalenderTerminPlugin>(bridge_, "", "");
   presented();
+  ASSERT_NE(topEditor(), nullptr);
   auto first = topEditor()->eventStore();
+  ASSERT_NE(first, nullptr);
   host::endTopEventEditor(EKEventEditViewActionCanceled);
-  other->terminAnlegen(std::make_shared<FakeCall>(kGood));
+  other->terminAnlegen(std::make_shared<RecordingCall>(kGood));
   host::drainMainQueue();
   ASSERT_NE(topEditor(), nullptr);
   EXPECT_NE(topEditor()->eventStore(), first);
+  // The other plugin's editor leaves first: the controller shows one editor at a time.
+  host::endTopEventEditor(EKEventEditViewActionCanceled);
+  ASSERT_EQ(topEditor(), nullptr);
   presented();  // the first plugin again: the same store as before
+  ASSERT_NE(topEditor(), nullptr);
+  EXPECT_EQ(topEditor()->eventStore(), first);
   host::endTopEventEditor(EKEventEditViewActionCanceled);
 }
 
@@ -227,7 +243,7 @@ TEST_F(KalenderTerminTest, NoCallWaiting_PresentsAndAnswersBySaved) {
   EXPECT_EQ(host::openEventEditors().size(), 0u);  // nothing before the main queue runs
   host::drainMainQueue();
   ASSERT_EQ(host::openEventEditors().size(), 1u);
-  EXPECT_TRUE(made->answers.empty());
+  EXPECT_TRUE(made->answers().empty());
   host::endTopEventEditor(EKEventEditViewActionSaved);
   EXPECT_EQ(made->onlyStatus(), "gespeichert");
   EXPECT_TRUE(host::openEventEditors().empty());  // the callback dismissed its editor
@@ -256,14 +272,14 @@ TEST_F(KalenderTerminTest, ANewerCallSupersedesTheOlderOneAndTheNextCallbackAnsw
   auto firstEditor = topEditor();
   auto newer = presented({{"titel", "Neu"}, {"isoTag", "2025-03-08"}});
   EXPECT_EQ(older->onlyStatus(), "abgebrochen");
-  EXPECT_TRUE(newer->answers.empty());
+  EXPECT_TRUE(newer->answers().empty());
   // The controller already presents the first editor, so UIKit shows no second one; the
   // callback of whichever editor comes next answers the newer call.
   ASSERT_EQ(host::openEventEditors().size(), 1u);
   EXPECT_EQ(topEditor(), firstEditor);
   host::endTopEventEditor(EKEventEditViewActionSaved);
   EXPECT_EQ(newer->onlyStatus(), "gespeichert");
-  EXPECT_EQ(older->answers.size(), 1u);
+  EXPECT_EQ(older->answers().size(), 1u);
 }
 
 TEST_F(KalenderTerminTest, NothingToPresentOn_RejectsTheNewCallAndLeavesTheOlderWaiting) {
@@ -281,9 +297,9 @@ TEST_F(KalenderTerminTest, NothingToPresentOn_RejectsTheNewCallAndLeavesTheOlder
     SCOPED_TRACE(c.what);
     c.breakIt();
     auto refused = presented();
-    ASSERT_EQ(refused->answers.size(), 1u);
-    EXPECT_EQ(refused->answers[0].rejected, kKeinFenster);
-    EXPECT_TRUE(waiting->answers.empty());
+    ASSERT_EQ(refused->answers().size(), 1u);
+    EXPECT_EQ(refused->answers()[0].rejected, kKeinFenster);
+    EXPECT_TRUE(waiting->answers().empty());
     EXPECT_EQ(host::openEventEditors().size(), 1u);
   }
   // The older call is still the pending one.
@@ -294,8 +310,8 @@ TEST_F(KalenderTerminTest, NothingToPresentOn_RejectsTheNewCallAndLeavesTheOlder
 TEST_F(KalenderTerminTest, APluginWithThePlainInitialiserHasNoBridge) {
   plugin_ = std::make_shared<KalenderTerminPlugin>();
   auto refused = presented();
-  ASSERT_EQ(refused->answers.size(), 1u);
-  EXPECT_EQ(refused->answers[0].rejected, kKeinFenster);
+  ASSERT_EQ(refused->answers().size(), 1u);
+  EXPECT_EQ(refused->answers()[0].rejected, kKeinFenster);
   EXPECT_TRUE(host::openEventEditors().empty());
 }
 
@@ -318,27 +334,27 @@ TEST_F(KalenderTerminTest, TheCallbackEmptiesTheSlotBeforeItAnswers) {
   auto made = call();
   host::drainMainQueue();
   // An answer that comes straight back into the plugin must find no call waiting.
-  made->onAnswer = [plugin = plugin_] {
+  made->setOnAnswer([plugin = plugin_] {
     plugin->eventEditViewControllerDidCompleteWithAction(nullptr, EKEventEditViewActionCanceled);
-  };
+  });
   host::endTopEventEditor(EKEventEditViewActionSaved);
   EXPECT_EQ(made->onlyStatus(), "gespeichert");
 }
 
 TEST_F(KalenderTerminTest, TheSupersededCallIsTakenOutBeforeItIsAnswered) {
   auto older = presented();
-  older->onAnswer = [plugin = plugin_] {
+  older->setOnAnswer([plugin = plugin_] {
     plugin->eventEditViewControllerDidCompleteWithAction(nullptr, EKEventEditViewActionSaved);
-  };
+  });
   auto newer = presented();
   EXPECT_EQ(older->onlyStatus(), "abgebrochen");
-  EXPECT_TRUE(newer->answers.empty());
+  EXPECT_TRUE(newer->answers().empty());
   host::endTopEventEditor(EKEventEditViewActionCanceled);
   EXPECT_EQ(newer->onlyStatus(), "abgebrochen");
 }
 
 TEST_F(KalenderTerminTest, APluginGoneBeforeItsWorkItemRunsPresentsAndAnswersNothing) {
-  std::weak_ptr<FakeCall> weakCall;
+  std::weak_ptr<RecordingCall> weakCall;
   std::weak_ptr<KalenderTerminPlugin> weakPlugin = plugin_;
   {
     auto made = call();
@@ -348,29 +364,29 @@ TEST_F(KalenderTerminTest, APluginGoneBeforeItsWorkItemRunsPresentsAndAnswersNot
     EXPECT_TRUE(weakPlugin.expired());
     ASSERT_FALSE(weakCall.expired());
     host::drainMainQueue();
-    EXPECT_TRUE(made->answers.empty());
+    EXPECT_TRUE(made->answers().empty());
   }
   EXPECT_TRUE(host::openEventEditors().empty());
   EXPECT_TRUE(weakCall.expired());  // released with the work item
 }
 
 TEST_F(KalenderTerminTest, APluginDestroyedWithAPendingCallAnswersItNeitherWay) {
-  std::weak_ptr<FakeCall> weakCall;
+  std::weak_ptr<RecordingCall> weakCall;
   {
     auto made = presented();
     weakCall = made;
     plugin_.reset();
-    EXPECT_TRUE(made->answers.empty());
+    EXPECT_TRUE(made->answers().empty());
     // The editor is still on screen, but its delegate is gone: ending it answers nothing.
     EXPECT_TRUE(host::endTopEventEditor(EKEventEditViewActionSaved));
-    EXPECT_TRUE(made->answers.empty());
+    EXPECT_TRUE(made->answers().empty());
   }
   EXPECT_TRUE(weakCall.expired());
 }
 
 TEST_F(KalenderTerminTest, EveryCallIsAnsweredAtMostOnce) {
   // A mixed run: refusals, supersessions, completions, callbacks with nothing waiting.
-  std::vector<std::shared_ptr<FakeCall>> calls;
+  std::vector<std::shared_ptr<RecordingCall>> calls;
   calls.push_back(presented());
   calls.push_back(presented());
   calls.push_back(presented({{"titel", ""}}));
@@ -384,7 +400,7 @@ TEST_F(KalenderTerminTest, EveryCallIsAnsweredAtMostOnce) {
   host::endTopEventEditor(EKEventEditViewActionDeleted);
   host::endTopEventEditor(EKEventEditViewActionSaved);
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i]->answers.size(), 1u) << "call " << i;
+    EXPECT_EQ(calls[i]->answers().size(), 1u) << "call " << i;
   }
   EXPECT_EQ(calls[1]->onlyStatus(), "gespeichert");
   EXPECT_EQ(calls[4]->onlyStatus(), "abgebrochen");
@@ -398,10 +414,6 @@ namespace {
 
 class KalenderTerminRuntimeTest : public testing::Test {
  protected:
-  void TearDown() override {
-    controller_->dismissViewControllerAnimatedCompletion(false, nullptr);
-    host::drainMainQueue();
-  }
   std::vector<host::RecordingSink::Answer> callAndSettle(const std::shared_ptr<host::Runtime>& runtime, int id) {
     runtime->call(id, "KalenderTermin", "terminAnlegen", {{"titel", "A"}, {"isoTag", "2025-03-07"}});
     runtime->waitIdle();
@@ -409,7 +421,6 @@ class KalenderTerminRuntimeTest : public testing::Test {
     return sink_->answersFor(id);
   }
 
-  host::OutputCapture output_;
   std::shared_ptr<UIViewController> controller_ = std::make_shared<UIViewController>();
   std::shared_ptr<host::RecordingSink> sink_ = std::make_shared<host::RecordingSink>();
 };

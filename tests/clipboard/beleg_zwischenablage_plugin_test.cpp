@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/runtime.h"
+#include "support/fake_bridge.h"
 
 namespace {
 
-struct FakeBridge : Bridge {
-  std::shared_ptr<UIViewController> viewController() const override { return nullptr; }
-};
+using testsupport::FakeBridge;
 
 void expectIdentity(const BelegZwischenablagePlugin& plugin) {
   EXPECT_EQ(plugin.identifier(), "BelegZwischenablagePlugin");
@@ -45,18 +44,38 @@ TEST(BelegZwischenablagePlugin, TheBridgeInitialiserPassesItsArgumentsOnAndKeeps
 TEST(BelegZwischenablagePlugin, EachInstanceHasOneDescriptorOfItsOwnThatReadsDoNotRemake) {
   const auto first = std::make_shared<BelegZwischenablagePlugin>();
   const auto second = std::make_shared<BelegZwischenablagePlugin>(std::make_shared<FakeBridge>(), "a", "b");
-  EXPECT_EQ(first->pluginMethods()[0].get(), first->pluginMethods()[0].get());
-  EXPECT_EQ(&first->pluginMethods(), &first->pluginMethods());
+  // Held from the first read, so a read that remade the table would show a different object.
+  const std::shared_ptr<PluginMethod> firstRead = first->pluginMethods().at(0);
+  for (int read = 0; read < 3; ++read) {
+    ASSERT_EQ(first->pluginMethods().size(), 1u);
+    EXPECT_EQ(first->pluginMethods()[0], firstRead);
+  }
   EXPECT_NE(first->pluginMethods()[0], second->pluginMethods()[0]);
+}
+
+TEST(BelegZwischenablagePluginDeathTest, ARuntimeThatYieldsNoDescriptorStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        host::setRefusesMethodDescriptorsForTesting(true);
+        std::make_shared<BelegZwischenablagePlugin>();
+      },
+      "BelegZwischenablagePlugin: the runtime made no method descriptor");
+  EXPECT_DEATH(
+      {
+        host::setRefusesMethodDescriptorsForTesting(true);
+        std::make_shared<BelegZwischenablagePlugin>(std::make_shared<FakeBridge>(), "id", "name");
+      },
+      "BelegZwischenablagePlugin: the runtime made no method descriptor");
 }
 
 TEST(BelegZwischenablagePlugin, TheClassTableHoldsItUnderItsPlainNameWithItsOneMethod) {
   const Class cls = objc::classNamed("BelegZwischenablagePlugin");
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls, objc::classOf<BelegZwischenablagePlugin>());
-  EXPECT_TRUE(cls->conformsToBridgedPlugin);
+  ASSERT_NE(objc::extra<BridgedPluginClass>(cls), nullptr);
   EXPECT_TRUE(cls->make);
-  EXPECT_TRUE(cls->makeWithBridge);
+  EXPECT_TRUE(objc::extra<BridgedPluginClass>(cls)->makeWithBridge);
   ASSERT_EQ(cls->methods.size(), 1u);
   EXPECT_EQ(cls->methods.begin()->first, "pdfHolen");
 }

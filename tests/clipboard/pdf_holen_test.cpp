@@ -1,75 +1,31 @@
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/host/memory_budget.h"
 #include "platform/host/url_access.h"
 #include "platform/uikit.h"
 #include "platform/uniformtypeidentifiers.h"
 #include "plugins/clipboard/beleg_zwischenablage_plugin.h"
+#include "support/base64_reference.h"
+#include "support/gzip.h"
 #include "support/loopback_http_server.h"
+#include "support/recording_call.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using host::UrlAccessEvent;
 using Kind = host::UrlAccessEvent::Kind;
-
-// A call that records how it was answered, on which thread, how much of the access record
-// existed at that moment, and whether anyone read its arguments.
-class RecordingCall : public PluginCall {
- public:
-  explicit RecordingCall(nlohmann::json arguments = nlohmann::json::object()) : arguments_(std::move(arguments)) {}
-
-  std::optional<std::string> getString(std::string_view key) const override {
-    ++argumentReads;
-    auto found = arguments_.find(key);
-    if (found == arguments_.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
-  }
-  void resolve(PluginResult result) override {
-    std::lock_guard lock(mutex_);
-    results.push_back(std::move(result));
-    resolvedOn = std::this_thread::get_id();
-    eventsAtResolve = host::urlAccess().events().size();
-  }
-  void reject(std::string message) override {
-    std::lock_guard lock(mutex_);
-    rejections.push_back(std::move(message));
-  }
-
-  mutable std::atomic<int> argumentReads{0};
-  std::vector<PluginResult> results;
-  std::vector<std::string> rejections;
-  std::thread::id resolvedOn;
-  std::size_t eventsAtResolve = 0;
-
- private:
-  nlohmann::json arguments_;
-  std::mutex mutex_;
-};
-
-std::string base64Of(const std::string& bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned group = 0;
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    for (std::size_t k = 0; k < 3; ++k) group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
+using testsupport::RecordingCall;
 
 std::shared_ptr<NSData> dataOf(const std::string& bytes) {
   auto buffer = std::make_unique<std::byte[]>(bytes.size());
@@ -82,17 +38,12 @@ const std::string kOtherPdf = "%PDF-1.7\nein anderer Beleg\n";
 
 class PdfHolen : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pdf_holen_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    pasteboard_->setItems({});
+  void SetUp() override { host::urlAccess().setKeepsRecord(true); }
+
+  // No grants and an empty record, kept from here on.
+  static void restartAccessRecord() {
     host::urlAccess().reset();
-  }
-  void TearDown() override {
-    pasteboard_->setItems({});
-    host::urlAccess().reset();
-    host::setMemoryBudgetForTesting(std::nullopt);
-    fs::remove_all(dir_);
+    host::urlAccess().setKeepsRecord(true);
   }
 
   // A file URL for a file in the test's directory, written when contents are given.
@@ -114,16 +65,18 @@ class PdfHolen : public testing::Test {
   // Runs pdfHolen once and checks the one rule that holds on every road: exactly one resolve,
   // never a rejection.
   PluginResult fetch(std::shared_ptr<RecordingCall> call = std::make_shared<RecordingCall>()) {
+    // How much of the access record existed when the answer came shows what happened after it.
+    call->setOnAnswer([this] { eventsAtAnswer_ = host::urlAccess().events().size(); });
     plugin_->pdfHolen(call);
-    EXPECT_TRUE(call->rejections.empty());
-    EXPECT_EQ(call->results.size(), 1u);
-    EXPECT_EQ(call->argumentReads, 0);
-    lastCall_ = call;
-    return call->results.empty() ? PluginResult{{"(unanswered)", ""}} : call->results.front();
+    const auto resolutions = call->resolutions();
+    EXPECT_TRUE(call->rejections().empty());
+    EXPECT_EQ(resolutions.size(), 1u);
+    EXPECT_TRUE(call->reads().empty());
+    return resolutions.empty() ? PluginResult{{"(unanswered)", ""}} : resolutions.front();
   }
 
   static PluginResult found(const std::string& bytes, const std::string& name) {
-    return {{"base64", base64Of(bytes)}, {"name", name}};
+    return {{"base64", testsupport::base64Reference(bytes)}, {"name", name}};
   }
 
   std::vector<UrlAccessEvent> eventsFor(const std::string& url) const {
@@ -134,10 +87,10 @@ class PdfHolen : public testing::Test {
     return matching;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder dir_;
   std::shared_ptr<UIPasteboard> pasteboard_ = UIPasteboard::generalPasteboard();
   std::shared_ptr<BelegZwischenablagePlugin> plugin_ = std::make_shared<BelegZwischenablagePlugin>();
-  std::shared_ptr<RecordingCall> lastCall_;
+  std::size_t eventsAtAnswer_ = 0;
 };
 
 TEST_F(PdfHolen, PdfDataWinsOverUrlsWhateverItsLength) {
@@ -148,7 +101,7 @@ TEST_F(PdfHolen, PdfDataWinsOverUrlsWhateverItsLength) {
     items.push_back({{{UTType::pdf()->identifier(), dataOf(data)}}, nullptr});
     items.push_back({{}, NSURL::URLWithString(url)});
     pasteboard_->setItems(std::move(items));
-    host::urlAccess().reset();
+    restartAccessRecord();
 
     EXPECT_EQ(fetch(), found(data, "beleg.pdf"));
     EXPECT_TRUE(host::urlAccess().events().empty()) << "the URL was touched";
@@ -176,7 +129,7 @@ TEST_F(PdfHolen, OnlyTheExtensionPdfInAnyLetterCasePasses) {
                         {"beleg", false},      {".pdf", false},        {"beleg.txt", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host::urlAccess().reset();
+    restartAccessRecord();
     const auto url = file(c.name, kPdf);
     offerUrls({url});
     EXPECT_EQ(fetch(), c.passes ? found(kPdf, c.name) : PluginResult{});
@@ -244,7 +197,7 @@ TEST_F(PdfHolen, SecurityScopedAccessIsStoppedOnceWhenGrantedAndNeverWhenRefused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    host::urlAccess().reset();
+    restartAccessRecord();
     const auto url = c.readable ? file("beleg.pdf", kPdf) : file("fehlt.pdf");
     // After an unreadable one, a readable one shows that the stop came before moving on.
     const auto fallback = file("ersatz.pdf", kOtherPdf);
@@ -258,7 +211,7 @@ TEST_F(PdfHolen, SecurityScopedAccessIsStoppedOnceWhenGrantedAndNeverWhenRefused
     if (c.readable) {
       EXPECT_EQ(result, found(kPdf, "beleg.pdf"));
       // Everything but the stop happened before the resolve.
-      EXPECT_EQ(lastCall_->eventsAtResolve, 2u);
+      EXPECT_EQ(eventsAtAnswer_, 2u);
     } else {
       EXPECT_EQ(result, found(kOtherPdf, "ersatz.pdf"));
       const auto all = host::urlAccess().events();
@@ -291,8 +244,10 @@ TEST_F(PdfHolen, RunsToItsEndOnTheCallingThread) {
     plugin_->pdfHolen(call);
   });
   worker.join();
-  ASSERT_EQ(call->results.size(), 1u);
-  EXPECT_EQ(call->resolvedOn, caller);
+  const auto answers = call->answers();
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_TRUE(answers[0].resolved);
+  EXPECT_EQ(answers[0].thread, caller);
 }
 
 // The pasteboard is written on the main thread while calls read it on others; each call still
@@ -317,9 +272,10 @@ TEST_F(PdfHolen, ConcurrentCallsWhileThePasteboardChangesEachAnswerOnceWithWhole
   for (auto& caller : callers) caller.join();
   const PluginResult allowed[] = {found(kOtherPdf, "beleg.pdf"), found(kPdf, "beleg.pdf"), PluginResult{}};
   for (const auto& call : calls) {
-    ASSERT_EQ(call->results.size(), 1u);
-    EXPECT_TRUE(call->rejections.empty());
-    EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), call->results[0]), std::end(allowed));
+    const auto resolutions = call->resolutions();
+    ASSERT_EQ(resolutions.size(), 1u);
+    EXPECT_TRUE(call->rejections().empty());
+    EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), resolutions[0]), std::end(allowed));
   }
 }
 
@@ -348,6 +304,13 @@ TEST_F(PdfHolenOverHttp, AServedPdfIsFetchedWithTheNameFromItsPath) {
   server_.route("/belege/Rechnung-42.PDF", {200, kPdf, {{"Content-Type", "application/pdf"}}});
   offerUrls({server_.url("/belege/Rechnung-42.PDF")});
   EXPECT_EQ(fetch(), found(kPdf, "Rechnung-42.PDF"));
+}
+
+// The web app gets the document's bytes, not the coding they travelled in.
+TEST_F(PdfHolenOverHttp, AGzipServedPdfComesBackDecoded) {
+  server_.route("/Beleg.pdf", {200, testsupport::gzipped(kPdf), {{"Content-Encoding", "gzip"}}});
+  offerUrls({server_.url("/Beleg.pdf")});
+  EXPECT_EQ(fetch(), found(kPdf, "Beleg.pdf"));
 }
 
 TEST_F(PdfHolenOverHttp, NotFoundRefusedAndRedirectedAwayArePassedOver) {

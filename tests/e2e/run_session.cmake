@@ -1,6 +1,8 @@
 # Runs the app on one script and compares its standard output with the expected text.
 #   -DAPP=<app> -DSCRIPT=<jsonl, or empty for the bundled demo> -DEXPECTED=<file>
+#   -DACTUAL_DIR=<folder in the build tree where a differing output is written as <name>.actual>
 #   [-DEXIT_CODE=<n>] [-DSTDOUT_MATCH=<regex>] [-DSTDERR_MATCH=<regex>] [-DARGS=<;-list replacing --web-app SCRIPT>]
+#   [-DSTDOUT_TO=full|closed]: standard output on /dev/full, or closed, instead of captured
 if(NOT DEFINED EXIT_CODE)
   set(EXIT_CODE 0)
 endif()
@@ -11,10 +13,24 @@ elseif(SCRIPT)
 else()
   set(command "${APP}")
 endif()
-execute_process(COMMAND ${command}
-  INPUT_FILE /dev/null
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc
-  TIMEOUT 120)
+if(STDOUT_TO STREQUAL "full")
+  execute_process(COMMAND ${command}
+    INPUT_FILE /dev/null OUTPUT_FILE /dev/full
+    ERROR_VARIABLE err RESULT_VARIABLE rc
+    TIMEOUT 120)
+  set(out "")
+elseif(STDOUT_TO STREQUAL "closed")
+  execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${command}
+    INPUT_FILE /dev/null
+    ERROR_VARIABLE err RESULT_VARIABLE rc
+    TIMEOUT 120)
+  set(out "")
+else()
+  execute_process(COMMAND ${command}
+    INPUT_FILE /dev/null
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc
+    TIMEOUT 120)
+endif()
 if(NOT rc STREQUAL "${EXIT_CODE}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXIT_CODE}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
@@ -27,8 +43,10 @@ endif()
 if(DEFINED EXPECTED)
   file(READ "${EXPECTED}" expected)
   if(NOT out STREQUAL expected)
-    file(WRITE "${EXPECTED}.actual" "${out}")
-    message(FATAL_ERROR "output differs from ${EXPECTED} (written beside it as .actual)\n"
+    get_filename_component(name "${EXPECTED}" NAME_WE)
+    set(actual "${ACTUAL_DIR}/${name}.actual")
+    file(WRITE "${actual}" "${out}")
+    message(FATAL_ERROR "output differs from ${EXPECTED} (what came is in ${actual})\n"
                         "--- expected\n${expected}--- actual\n${out}--- stderr\n${err}")
   endif()
 endif()

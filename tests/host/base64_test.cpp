@@ -1,13 +1,17 @@
 #include "platform/host/base64.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/base64_reference.h"
+
 namespace {
+
+using testsupport::base64Reference;
 
 std::string encode(const std::string& text) {
   const auto length = host::base64EncodedLength(text.size());
@@ -15,23 +19,6 @@ std::string encode(const std::string& text) {
   // Filled with a marker so a character the encoder forgets to write shows.
   std::string out(length.value_or(0), '?');
   host::encodeBase64(reinterpret_cast<const std::byte*>(text.data()), text.size(), out.data());
-  return out;
-}
-
-// Six bits at a time, the way RFC 4648 describes it; slow and obvious.
-std::string referenceEncode(const std::string& text) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); i += 3) {
-    std::uint32_t group = 0;
-    const std::size_t n = std::min<std::size_t>(3, text.size() - i);
-    for (std::size_t k = 0; k < 3; ++k) {
-      group = (group << 8) | (k < n ? static_cast<unsigned char>(text[i + k]) : 0u);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-      out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-  }
   return out;
 }
 
@@ -45,7 +32,11 @@ TEST(Base64, Rfc4648TestVectors) {
       {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
   };
-  for (const auto& v : vectors) EXPECT_EQ(encode(v.input), v.expected) << "input \"" << v.input << "\"";
+  for (const auto& v : vectors) {
+    EXPECT_EQ(encode(v.input), v.expected) << "input \"" << v.input << "\"";
+    // The reference the other tests trust must hold to the RFC as well.
+    EXPECT_EQ(base64Reference(v.input), v.expected) << "reference, input \"" << v.input << "\"";
+  }
 }
 
 TEST(Base64, UsesTheStandardAlphabetForTheLastTwoValues) {
@@ -59,10 +50,10 @@ TEST(Base64, UsesTheStandardAlphabetForTheLastTwoValues) {
 TEST(Base64, EveryLengthAndByteValueMatchesTheReference) {
   std::string input;
   for (int length = 0; length <= 600; ++length) {
-    ASSERT_EQ(encode(input), referenceEncode(input)) << "length " << length;
+    ASSERT_EQ(encode(input), base64Reference(input)) << "length " << length;
     std::string scalar(host::base64EncodedLength(input.size()).value_or(0), '?');
     host::encodeBase64WithoutVectors(reinterpret_cast<const std::byte*>(input.data()), input.size(), scalar.data());
-    ASSERT_EQ(scalar, referenceEncode(input)) << "length " << length << " without vectors";
+    ASSERT_EQ(scalar, base64Reference(input)) << "length " << length << " without vectors";
     input.push_back(static_cast<char>((length * 167 + 13) & 0xff));
   }
 }

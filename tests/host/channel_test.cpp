@@ -1,11 +1,12 @@
-#include "platform/host/channel.h"
+#include "platform/host/channel/channel.h"
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "platform/host/output.h"
-#include "test_plugins.h"
+#include "platform/host/channel/output.h"
+#include "platform/host/channel/writer.h"
+#include "support/test_plugins.h"
 
 namespace {
 
@@ -38,13 +39,14 @@ class ChannelTest : public ::testing::Test {
   ~ChannelTest() override { delegate_->scenes.clear(); }
 
   std::vector<host::Json> run(const std::string& script) {
-    host::Channel channel({scene_, runtime_, "/tmp"});
+    host::Channel channel({scene_, runtime_, "/tmp"}, writer_);
     std::istringstream input(script);
     channel.run(input);
     return capture_.lines();
   }
 
   host::OutputCapture capture_;
+  host::ChannelWriter writer_;
   std::shared_ptr<RecordingSceneDelegate> delegate_ = std::make_shared<RecordingSceneDelegate>();
   std::shared_ptr<UIScene> scene_ =
       std::make_shared<UIWindowScene>(std::make_shared<UISceneSession>(UIWindowSceneSessionRoleApplication));
@@ -120,9 +122,76 @@ TEST_F(ChannelTest, SystemLinesReachTheScenesDelegate) {
   EXPECT_EQ(delegate_->scenes[1], scene_.get());
 }
 
+TEST_F(ChannelTest, ALineHoldingANulIsNotJsonWhereverTheNulStands) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "{\"system\": {\"continueUserActivity\": \"a\"}}\0 this is not JSON"s,
+      "{\"system\": {\"continueUserActivity\": \"a\0b\"}}"s,
+      "\0{\"system\": {\"continueUserActivity\": \"a\"}}"s,
+  };
+  std::string script;
+  for (const auto& text : texts) script += text + "\n";
+  script += "{\"id\": \"last\", \"plugin\": \"EchoTest\", \"method\": \"echo\"}\n";
+  auto lines = run(script);
+  ASSERT_EQ(lines.size(), std::size(texts) + 1);
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(lines[i], (host::Json{{"error", "not JSON"}, {"line", i + 1}}));
+  }
+  EXPECT_TRUE(delegate_->activities.empty()) << "the part before the NUL was run";
+  EXPECT_EQ(lines.back()["id"], "last");
+}
+
+// `levels` containers, one inside the other, the outermost written where `at` says.
+std::string nested(const std::string& at, std::size_t levels) {
+  std::string value = std::string(levels, '[') + std::string(levels, ']');
+  return std::string(at).replace(at.find('@'), 1, value);
+}
+
+TEST_F(ChannelTest, ALineNestedDeeperThanTheChannelCarriesIsRefusedWhateverKeyHoldsIt) {
+  const std::size_t limit = host::Channel::kDeepestNesting;
+  // Each template is one level deep before '@'; the line's own object counts as the first.
+  const std::string templates[] = {
+      "{\"id\": 1, \"plugin\": \"EchoTest\", \"method\": \"echo\", \"args\": @}",
+      "{\"id\": @, \"plugin\": \"EchoTest\", \"method\": \"echo\"}",
+      "{\"system\": @}",
+      "{\"user\": @}",
+      "{\"pasteboard\": @}",
+      "{\"plugin\": @}",
+  };
+  for (const auto& at : templates) {
+    SCOPED_TRACE(at);
+    for (const std::size_t levels : {limit, limit + 1, std::size_t{100000}}) {
+      SCOPED_TRACE(levels);
+      const std::size_t before = capture_.lines().size();
+      const auto all = run(nested(at, levels - 1) +
+                           "\n{\"id\": \"after\", \"plugin\": \"EchoTest\", \"method\": \"echo\"}\n");
+      const std::vector<host::Json> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      ASSERT_FALSE(lines.empty());
+      const host::Json refused{{"error", "nested deeper than " + std::to_string(limit) + " levels"}, {"line", 1}};
+      if (levels <= limit) {
+        EXPECT_NE(lines.front(), refused);
+      } else {
+        EXPECT_EQ(lines.front(), refused);
+      }
+      EXPECT_EQ(lines.back(), (host::Json{{"id", "after"}, {"resolved", {{"text", "(absent)"}}}}));
+    }
+  }
+}
+
+TEST_F(ChannelTest, ArgumentsAtTheDeepestNestingReachThePlugin) {
+  const std::size_t limit = host::Channel::kDeepestNesting;
+  // The line's object, then "args", then arrays down to the limit.
+  const std::string line = "{\"id\": 9, \"plugin\": \"EchoTest\", \"method\": \"echo\", \"args\": {\"text\": \"tief\", "
+                           "\"x\": " + std::string(limit - 2, '[') + std::string(limit - 2, ']') + "}}";
+  auto lines = run(line + "\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], (host::Json{{"id", 9}, {"resolved", {{"text", "tief"}}}}));
+}
+
 TEST(ChannelWithoutWebApp, CallsAreRefusedWithTheirId) {
   host::OutputCapture capture;
-  host::Channel channel({nullptr, nullptr, "/tmp"});
+  host::ChannelWriter writer;
+  host::Channel channel({nullptr, nullptr, "/tmp"}, writer);
   channel.handleLine("{\"id\": 4, \"plugin\": \"EchoTest\", \"method\": \"echo\"}", 1);
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_EQ(capture.lines()[0], (host::Json{{"id", 4}, {"error", "no web app is loaded"}}));

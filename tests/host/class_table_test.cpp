@@ -2,7 +2,7 @@
 
 #include "platform/foundation.h"
 #include "platform/objc.h"
-#include "test_plugins.h"
+#include "support/test_plugins.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ TEST(ClassTable, FindsAClassByItsPlainNameAndType) {
   ASSERT_NE(byName, nullptr);
   EXPECT_EQ(byName, objc::classOf<EchoTestPlugin>());
   EXPECT_EQ(NSStringFromClass(byName), "EchoTestPlugin");
-  EXPECT_TRUE(byName->conformsToBridgedPlugin);
-  EXPECT_TRUE(byName->makeWithBridge);
+  ASSERT_NE(objc::extra<BridgedPluginClass>(byName), nullptr);
+  EXPECT_TRUE(objc::extra<BridgedPluginClass>(byName)->makeWithBridge);
   EXPECT_EQ(byName->methods.size(), 3u);
 }
 
@@ -24,7 +24,7 @@ TEST(ClassTable, UnknownNamesAndTypesHaveNoClass) {
 
 TEST(ClassTable, PublishedMethodsReachTheMostDerivedObject) {
   Class cls = objc::classOf<EchoTestPlugin>();
-  auto plugin = cls->makeWithBridge(nullptr, "id", "name");
+  auto plugin = objc::extra<BridgedPluginClass>(cls)->makeWithBridge(nullptr, "id", "name");
   EXPECT_EQ(objc::classOfObject(*plugin), cls);
 }
 

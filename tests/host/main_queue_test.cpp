@@ -5,6 +5,7 @@
 
 #include "platform/dispatch.h"
 #include "platform/host/main_queue.h"
+#include "platform/uikit.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ TEST(MainQueue, OtherThreadsAreNotTheMainThread) {
   std::thread([&] { main = dispatch::isMainThread(); }).join();
   EXPECT_FALSE(main);
   EXPECT_TRUE(dispatch::isMainThread());
+}
+
+TEST(MainQueueDeathTest, StateOfTheMainQueueTouchedFromAnotherThreadStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  dispatch::assertQueue(dispatch::mainQueue());  // the main thread passes
+  EXPECT_DEATH(std::thread([] { dispatch::assertQueue(dispatch::mainQueue()); }).join(),
+               "expected to run on the main queue");
+  EXPECT_DEATH(std::thread([] { host::drainMainQueue(); }).join(), "expected to run on the main queue");
+  auto window = UIWindow::initWithWindowScene(
+      std::make_shared<UIWindowScene>(std::make_shared<UISceneSession>(UIWindowSceneSessionRoleApplication)));
+  EXPECT_DEATH(std::thread([&] { window->makeKeyAndVisible(); }).join(), "expected to run on the main queue");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/host/output.h"
+#include "platform/host/channel/output.h"
 
 #include <sstream>
 
@@ -50,6 +50,38 @@ TEST(Output, InvalidUtf8IsReplacedNotThrown) {
   auto parsed = host::Json::parse(stream.str());
   EXPECT_EQ(parsed["id"], "a");
   EXPECT_EQ(parsed["resolved"]["name"], "bad\xEF\xBF\xBD.pdf");
+}
+
+// Takes `room` characters, then refuses every further one, as a full disk does.
+class FullAfter : public std::streambuf {
+ public:
+  explicit FullAfter(std::size_t room) : room_(room) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (taken.size() == room_) return traits_type::eof();
+    taken.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(Output, ALineTheStreamCannotTakeIsRememberedAndNothingMoreIsWritten) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{5}, std::size_t{9}}) {
+    SCOPED_TRACE(room);
+    FullAfter buffer(room);
+    std::ostream stream(&buffer);
+    host::Output out(stream);
+    out.line(host::Json{{"a", 1}});  // 9 characters with its newline
+    EXPECT_EQ(out.failure().has_value(), room < 9);
+    out.resolved(1, {{"status", "gespeichert"}});
+    EXPECT_TRUE(out.failure().has_value()) << "a resolved line that did not fit went unnoticed";
+    EXPECT_EQ(buffer.taken, std::string("{\"a\": 1}\n").substr(0, room));
+  }
 }
 
 TEST(Output, CaptureTakesTheProcessOutputAndGivesItBack) {

@@ -1,19 +1,18 @@
-#include "platform/host/pasteboard_line.h"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/host/base64.h"
-#include "platform/host/channel.h"
-#include "platform/host/output.h"
+#include "platform/host/channel/channel.h"
+#include "platform/host/channel/output.h"
+#include "platform/host/channel/writer.h"
 #include "platform/host/url_parts.h"
 #include "platform/uikit.h"
 #include "platform/uniformtypeidentifiers.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,27 +32,19 @@ std::vector<std::string> urlTexts() {
 
 class PasteboardLine : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pasteboard_line_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "beleg.pdf", std::ios::binary) << "%PDF-1.4 vom Datentraeger";
-    pasteboard_->setItems({});
-  }
-  void TearDown() override {
-    pasteboard_->setItems({});
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { std::ofstream(dir_ / "beleg.pdf", std::ios::binary) << "%PDF-1.4 vom Datentraeger"; }
 
   std::vector<host::Json> run(const std::string& script) {
-    host::Channel channel({nullptr, nullptr, dir_});
+    host::Channel channel({nullptr, nullptr, dir_}, writer_);
     std::istringstream input(script);
     channel.run(input);
     return capture_.lines();
   }
   std::shared_ptr<NSData> pdf() const { return pasteboard_->dataForPasteboardType(UTType::pdf()->identifier()); }
 
-  fs::path dir_;
+  testsupport::TempFolder dir_;
   host::OutputCapture capture_;
+  host::ChannelWriter writer_;
   std::shared_ptr<UIPasteboard> pasteboard_ = UIPasteboard::generalPasteboard();
 };
 
@@ -133,7 +124,6 @@ TEST(Pasteboard, DataForATypeComesFromTheFirstItemThatHasIt) {
   EXPECT_EQ(pasteboard->dataForPasteboardType("com.adobe.pdf"), first) << "the data is handed out, not copied";
   EXPECT_EQ(pasteboard->dataForPasteboardType("public.png"), nullptr);
   EXPECT_EQ(urlTexts(), (std::vector<std::string>{"https://example.com/1", "https://example.com/2"}));
-  pasteboard->setItems({});
 }
 
 TEST(Base64Decoding, TakesCanonicalTextOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/main_queue.h"
+#include "platform/host/window_messages.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST(UIWindow, BelongsToItsSceneWhichHoldsItWeakly) {
 }
 
 TEST(UIWindow, MakeKeyAndVisibleShowsItLoadsTheRootAndResignsTheFormerKeyWindow) {
+  host::windowMessages().setCounting(true);
   auto scene = makeWindowScene();
   auto first = UIWindow::initWithWindowScene(scene);
   auto root = std::make_shared<RecordingController>();
@@ -46,10 +48,11 @@ TEST(UIWindow, MakeKeyAndVisibleShowsItLoadsTheRootAndResignsTheFormerKeyWindow)
   EXPECT_EQ(scene->keyWindow(), first);
 
   auto second = UIWindow::initWithWindowScene(scene);
-  int firstMessages = first->messagesReceived();
+  const int firstMessages = host::windowMessages().count(*first);
+  EXPECT_EQ(firstMessages, 2);  // setRootViewController and makeKeyAndVisible
   second->makeKeyAndVisible();
   EXPECT_FALSE(first->isKeyWindow());
-  EXPECT_EQ(first->messagesReceived(), firstMessages);
+  EXPECT_EQ(host::windowMessages().count(*first), firstMessages);
   EXPECT_EQ(scene->keyWindow(), second);
   first->makeKeyAndVisible();
   EXPECT_EQ(root->loads, 1);

@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/host/memory_budget.h"
+#include "support/gzip.h"
 #include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,15 +25,34 @@ std::string text(const host::UrlReadResult& result) {
   return std::string(reinterpret_cast<const char*>(result.contents->bytes.get()), result.contents->size);
 }
 
+std::optional<std::string> streamed(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Bytes from a small generator: `alphabet` symbols give about log2(alphabet) bits of entropy a
+// byte, so 256 do not compress and 16 compress to about half.
+std::string noise(std::size_t length, unsigned alphabet) {
+  std::string bytes(length, '\0');
+  std::uint32_t state = 2463534242u;
+  for (auto& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state % alphabet);
+  }
+  return bytes;
+}
+
 class FileReading : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("url_reading_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    host::setMemoryBudgetForTesting(std::nullopt);
-    fs::remove_all(dir_);
+  fs::path link(const std::string& name, const fs::path& target) {
+    const fs::path path = dir_ / name;
+    fs::create_symlink(target, path);
+    return path;
   }
   fs::path write(const std::string& name, const std::string& contents) {
     const fs::path path = dir_ / name;
@@ -37,7 +61,7 @@ class FileReading : public testing::Test {
   }
   static std::string fileUrl(const fs::path& path) { return "file://" + path.string(); }
 
-  fs::path dir_;
+  testsupport::TempFolder dir_;
 };
 
 TEST_F(FileReading, ReadsTheWholeFile) {
@@ -45,6 +69,60 @@ TEST_F(FileReading, ReadsTheWholeFile) {
   const auto result = host::readUrlContents(fileUrl(write("beleg.pdf", pdf)));
   ASSERT_TRUE(result.contents.has_value()) << result.error;
   EXPECT_EQ(text(result), pdf);
+}
+
+// Files under /proc report a size of 0 and have content; what counts is where read() ends.
+struct ReadRoad {
+  const char* label;
+  std::function<host::UrlReadResult(const fs::path&)> read;
+};
+const ReadRoad kReadRoads[] = {
+    {"readUrlContents", [](const fs::path& path) { return host::readUrlContents("file://" + path.string()); }},
+    {"readFileContents", [](const fs::path& path) { return host::readFileContents(path.string()); }},
+};
+
+TEST_F(FileReading, AFileThatReportsNoSizeIsReadToItsEnd) {
+  const auto path = link("ostype.pdf", "/proc/sys/kernel/ostype");
+  ASSERT_EQ(fs::file_size(path), 0u) << "the case needs a file whose size reads as 0";
+  const auto expected = streamed(path);
+  ASSERT_TRUE(expected && !expected->empty());
+  for (const auto& road : kReadRoads) {
+    SCOPED_TRACE(road.label);
+    const auto result = road.read(path);
+    ASSERT_TRUE(result.contents.has_value()) << result.error;
+    EXPECT_EQ(text(result), *expected);
+  }
+  const auto status = host::readFileContents(link("status.pdf", "/proc/self/status").string());
+  EXPECT_EQ(text(status).rfind("Name:", 0), 0u) << text(status);
+}
+
+// Megabytes past a first guess of 0: the buffer grows several times, and every byte read before
+// a growth has to survive it.
+TEST_F(FileReading, AFileFarLargerThanItsReportedSizeArrivesWhole) {
+  const auto path = link("kallsyms.pdf", "/proc/kallsyms");
+  const auto expected = streamed(path);
+  if (!expected || expected->size() < 1024 * 1024) GTEST_SKIP() << "no /proc/kallsyms of a megabyte or more here";
+  for (const auto& road : kReadRoads) {
+    SCOPED_TRACE(road.label);
+    const auto result = road.read(path);
+    ASSERT_TRUE(result.contents.has_value()) << result.error;
+    EXPECT_EQ(text(result), *expected);
+  }
+}
+
+// A first guess of 0 always fits; the budget has to be asked again when the buffer grows, and a
+// growth that does not fit in full must fall back to what the bytes read need.
+TEST_F(FileReading, GrowingPastTheReportedSizeStaysWithinTheBudget) {
+  const auto path = link("ostype.pdf", "/proc/sys/kernel/ostype");
+  const auto expected = streamed(path);
+  ASSERT_TRUE(expected && !expected->empty());
+  const std::size_t needs = expected->size() + 4 * ((expected->size() + 2) / 3);
+  host::setMemoryBudgetForTesting(needs - 1);
+  const auto refused = host::readFileContents(path.string());
+  EXPECT_FALSE(refused.contents.has_value());
+  EXPECT_EQ(refused.error, "the document is too large to be held in memory");
+  host::setMemoryBudgetForTesting(needs);
+  EXPECT_EQ(text(host::readFileContents(path.string())), *expected);
 }
 
 TEST_F(FileReading, AnEmptyFileIsAnEmptyRead) {
@@ -96,7 +174,6 @@ TEST_F(FileReading, ASparseFileLargerThanMemoryIsRefusedNotAllocated) {
 
 class HttpReading : public testing::Test {
  protected:
-  void TearDown() override { host::setMemoryBudgetForTesting(std::nullopt); }
   testsupport::LoopbackHttpServer server_;
 };
 
@@ -118,6 +195,31 @@ TEST_F(HttpReading, ALargeBodyArrivesWholeWithOrWithoutItsLengthAnnounced) {
     const auto result = host::readUrlContents(server_.url("/gross.pdf"));
     ASSERT_TRUE(result.contents.has_value()) << result.error;
     EXPECT_EQ(text(result), body);
+  }
+}
+
+// Foundation hands over the document, not its transfer coding. The announced length is the
+// coded one: above the document's size when nothing compresses, below it otherwise, far below
+// when it compresses well, so the buffer sized from it has to grow.
+TEST_F(HttpReading, AGzipCodedBodyArrivesDecoded) {
+  struct Case {
+    const char* label;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"3000 bytes that do not compress", noise(3000, 256)},
+      {"300 KB that compress to half", noise(300 * 1024, 16)},
+      {"3 MB that compress to almost nothing", std::string(3 * 1024 * 1024, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string coded = testsupport::gzipped(c.document);
+    ASSERT_NE(coded, c.document);
+    server_.route("/beleg.pdf", {200, coded, {{"Content-Encoding", "gzip"}, {"Content-Type", "application/pdf"}}});
+    const auto result = host::readUrlContents(server_.url("/beleg.pdf"));
+    ASSERT_TRUE(result.contents.has_value()) << result.error;
+    EXPECT_EQ(result.contents->size, c.document.size());
+    EXPECT_EQ(text(result), c.document);
   }
 }
 
@@ -151,12 +253,30 @@ TEST_F(HttpReading, FailedReads) {
   }
 }
 
+// Refused before it is allocated: a claimed 9 GiB ends the transfer at the first bytes, and the
+// client leaves while the server still holds the rest back.
 TEST_F(HttpReading, ABodyBeyondTheMemoryBudgetIsAFailedRead) {
+  struct Case {
+    const char* path;
+    testsupport::HttpResponse response;
+    bool claimsMoreThanItSends;
+  };
+  const Case cases[] = {
+      {"/mit-laenge.pdf", {200, std::string(300000, 'x'), {}, true}, false},
+      {"/bis-zum-schluss.pdf", {200, std::string(300000, 'x'), {}, false}, false},
+      {"/neun-gib.pdf", {200, std::string(1000, 'x'), {}, true, std::uint64_t{9} << 30}, true},
+  };
   host::setMemoryBudgetForTesting(100000);
-  for (const bool announced : {true, false}) {
-    SCOPED_TRACE(announced ? "Content-Length" : "until close");
-    server_.route("/gross.pdf", {200, std::string(300000, 'x'), {}, announced});
-    EXPECT_FALSE(host::readUrlContents(server_.url("/gross.pdf")).contents.has_value());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = c.path;
+    server_.route(path, c.response);
+    const auto result = host::readUrlContents(server_.url(path));
+    EXPECT_FALSE(result.contents.has_value());
+    EXPECT_EQ(result.error, "the document is too large to be held in memory");
+    if (c.claimsMoreThanItSends) {
+      EXPECT_EQ(server_.clientsThatLeftEarly(path), 1);
+    }
   }
 }
 

@@ -86,6 +86,16 @@ std::string LoopbackHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+int LoopbackHttpServer::clientsThatLeftEarly(const std::string& path) const {
+  std::unique_lock lock(mutex_);
+  const auto count = [](const std::map<std::string, int>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+  };
+  answeredChanged_.wait(lock, [&] { return count(answered_, path) >= count(requests_, path); });
+  return count(leftEarly_, path);
+}
+
 int LoopbackHttpServer::requestCount(const std::string& path) const {
   std::lock_guard lock(mutex_);
   const auto found = requests_.find(path);
@@ -134,11 +144,27 @@ void LoopbackHttpServer::answer(int client) {
     if (found != routes_.end()) response = found->second;
   }
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
-  if (response.announceLength) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  if (response.announceLength) {
+    head += "Content-Length: " + std::to_string(response.claimedLength.value_or(response.body.size())) + "\r\n";
+  }
   head += "Connection: close\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  if (sendAll(client, head)) sendAll(client, response.body);
+  const bool sent = sendAll(client, head) && sendAll(client, response.body);
+  const bool holdsBack = response.claimedLength && *response.claimedLength > response.body.size();
+  const bool left = sent && holdsBack && leavesEarly(client);
+  std::lock_guard lock(mutex_);
+  ++answered_[path];
+  if (left) ++leftEarly_[path];
+  answeredChanged_.notify_all();
+}
+
+// The client sends nothing after its request, so the socket turns readable only when it closes.
+bool LoopbackHttpServer::leavesEarly(int client) const {
+  pollfd waiting{client, POLLIN, 0};
+  if (::poll(&waiting, 1, kClientTimeoutSeconds * 1000) <= 0) return false;
+  char byte = 0;
+  return ::recv(client, &byte, 1, 0) <= 0;
 }
 
 }  // namespace testsupport

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/uikit.h"
+#include "platform/host/output_sink.h"

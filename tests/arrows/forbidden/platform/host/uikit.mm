@@ -1,0 +1,1 @@
+#import "app/app_delegate.h"

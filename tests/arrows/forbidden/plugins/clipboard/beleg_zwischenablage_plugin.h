@@ -1,0 +1,3 @@
+#pragma once
+
+#  include "../calendar/kalender_termin_plugin.h"
