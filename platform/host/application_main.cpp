@@ -65,7 +65,6 @@ void holdClosedStandardStreams() {
   }
 }
 
-
 std::shared_ptr<host::Runtime> bridgeOf(const std::shared_ptr<UIScene>& scene) {
   auto windowScene = std::dynamic_pointer_cast<UIWindowScene>(scene);
   auto window = windowScene ? windowScene->keyWindow() : nullptr;

@@ -13,24 +13,17 @@ elseif(SCRIPT)
 else()
   set(command "${APP}")
 endif()
+set(out "")
+set(stdout_to OUTPUT_VARIABLE out)
 if(STDOUT_TO STREQUAL "full")
-  execute_process(COMMAND ${command}
-    INPUT_FILE /dev/null OUTPUT_FILE /dev/full
-    ERROR_VARIABLE err RESULT_VARIABLE rc
-    TIMEOUT 120)
-  set(out "")
+  set(stdout_to OUTPUT_FILE /dev/full)
 elseif(STDOUT_TO STREQUAL "closed")
-  execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${command}
-    INPUT_FILE /dev/null
-    ERROR_VARIABLE err RESULT_VARIABLE rc
-    TIMEOUT 120)
-  set(out "")
-else()
-  execute_process(COMMAND ${command}
-    INPUT_FILE /dev/null
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc
-    TIMEOUT 120)
+  set(command sh -c "exec \"$@\" >&-" sh ${command})
 endif()
+execute_process(COMMAND ${command}
+  INPUT_FILE /dev/null ${stdout_to}
+  ERROR_VARIABLE err RESULT_VARIABLE rc
+  TIMEOUT 120)
 if(NOT rc STREQUAL "${EXIT_CODE}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXIT_CODE}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

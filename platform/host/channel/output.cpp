@@ -68,6 +68,19 @@ bool plainAscii(std::string_view text) {
   return true;
 }
 
+// The members or elements of `range`, each written by `writeOne`, in the channel's spacing.
+template <class Range, class WriteOne>
+void writeSeparated(std::ostream& stream, const Range& range, WriteOne writeOne) {
+  bool first = true;
+  for (const auto& each : range) {
+    if (!first) {
+      stream << ", ";
+    }
+    first = false;
+    writeOne(each);
+  }
+}
+
 }  // namespace
 
 Output& output() { return *current().load(); }
@@ -87,27 +100,15 @@ void writeJsonString(std::ostream& stream, std::string_view text) {
 void writeJson(std::ostream& stream, const Json& value) {
   if (value.is_object()) {
     stream.put('{');
-    bool first = true;
-    for (const auto& [key, member] : value.items()) {
-      if (!first) {
-        stream << ", ";
-      }
-      first = false;
-      writeJsonString(stream, key);
+    writeSeparated(stream, value.items(), [&stream](const auto& member) {
+      writeJsonString(stream, member.key());
       stream << ": ";
-      writeJson(stream, member);
-    }
+      writeJson(stream, member.value());
+    });
     stream.put('}');
   } else if (value.is_array()) {
     stream.put('[');
-    bool first = true;
-    for (const auto& element : value) {
-      if (!first) {
-        stream << ", ";
-      }
-      first = false;
-      writeJson(stream, element);
-    }
+    writeSeparated(stream, value, [&stream](const Json& element) { writeJson(stream, element); });
     stream.put(']');
   } else if (value.is_string()) {
     writeJsonString(stream, value.get_ref<const std::string&>());
@@ -143,16 +144,11 @@ void Output::resolved(const Json& id, const std::map<std::string, std::string>& 
   stream_ << "{\"id\": ";
   writeJson(stream_, id);
   stream_ << ", \"resolved\": {";
-  bool first = true;
-  for (const auto& [key, value] : result) {
-    if (!first) {
-      stream_ << ", ";
-    }
-    first = false;
-    writeJsonString(stream_, key);
+  writeSeparated(stream_, result, [this](const auto& member) {
+    writeJsonString(stream_, member.first);
     stream_ << ": ";
-    writeJsonString(stream_, value);
-  }
+    writeJsonString(stream_, member.second);
+  });
   stream_ << "}}";
   finishLine();
 }
